@@ -1,0 +1,17 @@
+# Compile flags shared by every target of the lobby: link lobby_flags and nothing else is needed.
+add_library(lobby_flags INTERFACE)
+target_compile_options(lobby_flags INTERFACE -Wall -Wextra -Wpedantic)
+if(LOBBY_WERROR)
+  target_compile_options(lobby_flags INTERFACE -Werror)
+endif()
+target_compile_definitions(lobby_flags INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_TO_ASCII
+  QT_USE_QSTRINGBUILDER
+  QT_NO_FOREACH
+  LOBBY_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+  LOBBY_VERSION_MINOR=${PROJECT_VERSION_MINOR})
+if(LOBBY_SANITIZE)
+  target_compile_options(lobby_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(lobby_flags INTERFACE -fsanitize=address,undefined)
+endif()

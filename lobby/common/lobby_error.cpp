@@ -1,0 +1,8 @@
+#include "lobby_error.h"
+
+QString failureText(const std::exception &e)
+{
+    if (const auto *lobbyError = dynamic_cast<const LobbyError *>(&e))
+        return lobbyError->description();
+    return QString::fromLocal8Bit(e.what());
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/lobby_controls.h"
+#include "core/run_state.h"
+#include "irc/chat_log.h"
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class Alerts;
+class ChatCommands;
+class CountryTable;
+class Dispatcher;
+class GamesList;
+class Gta2Install;
+class IrcSession;
+class LobbyProtocol;
+class LobbySettingsStore;
+class ProcessCheck;
+class Prompter;
+class Roster;
+class StatusMonitor;
+
+// What a lobby needs from outside: where its files are and the platform services.
+struct LobbyEnvironment {
+    QString homeFolder;             // the lobby's own folder, ends with "/"
+    QString settingsFolder;         // holds settings.reg (and the key file, where used)
+    Prompter *prompter = nullptr;   // not owned; must outlive the lobby
+    std::unique_ptr<ProcessCheck> processCheck; // null: the platform default
+};
+
+// The lobby's core: owns the IRC session, the roster and games list, the settings and the run-time
+// state, as the main window does. UI-free; the widgets bind to it, the tests drive it directly.
+class Lobby : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Lobby(LobbyEnvironment environment, QObject *parent = nullptr);
+    ~Lobby() override;
+
+    // Start-up as the main window's load runs it, minus the widgets. `arguments` excludes the program name.
+    void startUp(const QStringList &arguments);
+    // Stores everything; true when the lobby may end.
+    bool Shutdown();
+
+    ChatLog &chat() { return m_chat; }
+    LobbyControls &controls() { return m_controls; }
+    RunState &state() { return m_state; }
+    IrcSession &session() { return *m_session; }
+    Roster &roster() { return *m_roster; }
+    Dispatcher &dispatcher() { return *m_dispatcher; }
+    ChatCommands &commands() { return *m_commands; }
+    StatusMonitor &status() { return *m_status; }
+    GamesList &games() { return *m_games; }
+    LobbyProtocol &protocol() { return *m_protocol; }
+    Alerts &alerts() { return *m_alerts; }
+    Gta2Install &gta2() { return *m_gta2; }
+    LobbySettingsStore &settings() { return *m_settings; }
+    ProcessCheck &processCheck() { return *m_processCheck; }
+    Prompter &prompter() { return *m_environment.prompter; }
+    const CountryTable &countries() const;
+    const LobbyEnvironment &environment() const { return m_environment; }
+
+    // Shorthand used everywhere: displaychat on the chat history.
+    void displaychat(ChatColour colour, const QString &text) { m_chat.displaychat(colour, text); }
+    // The caption with the current nick.
+    void updateTitle();
+
+private:
+    LobbyEnvironment m_environment;
+    ChatLog m_chat;
+    LobbyControls m_controls;
+    RunState m_state;
+    std::unique_ptr<CountryTable> m_countries;
+    std::unique_ptr<ProcessCheck> m_processCheck;
+    std::unique_ptr<LobbySettingsStore> m_settings;
+    std::unique_ptr<Gta2Install> m_gta2;
+    std::unique_ptr<IrcSession> m_session;
+    std::unique_ptr<Roster> m_roster;
+    std::unique_ptr<GamesList> m_games;
+    std::unique_ptr<Alerts> m_alerts;
+    std::unique_ptr<LobbyProtocol> m_protocol;
+    std::unique_ptr<Dispatcher> m_dispatcher;
+    std::unique_ptr<ChatCommands> m_commands;
+    std::unique_ptr<StatusMonitor> m_status;
+};

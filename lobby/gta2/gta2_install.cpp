@@ -1,0 +1,47 @@
+#include "gta2_install.h"
+
+#include "common/prompter.h"
+#include "core/lobby.h"
+#include "settings/lobby_settings_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void Gta2Install::setFolder(const QString &folder)
+{
+    QString f = QDir::fromNativeSeparators(folder);
+    if (!f.isEmpty() && !f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    if (f == QLatin1String("/"))
+        f.clear();
+    m_folder = f;
+}
+
+bool Gta2Install::hasExecutable() const
+{
+    if (m_folder.isEmpty())
+        return false;
+    return QFileInfo(executable()).isFile();
+}
+
+void Gta2Install::DisplayVerInfo() {}
+
+void Gta2Install::BrowseForGTA2Folder(std::function<void(bool)> done)
+{
+    m_lobby.prompter().chooseFolder(QStringLiteral("Where is GTA2 installed?"), m_folder,
+                                    [this, done = std::move(done)](const QString &chosen) {
+                                        if (chosen.isEmpty()) {
+                                            browseCancelled = true;
+                                            done(false);
+                                            return;
+                                        }
+                                        browseCancelled = false;
+                                        setFolder(chosen);
+                                        try {
+                                            m_lobby.settings().setProgramText(QStringLiteral("GTA2Folder"), m_folder);
+                                        } catch (const std::exception &) {
+                                            // The folder stays in use for this run; the store reported nothing to lose.
+                                        }
+                                        done(true);
+                                    });
+}

@@ -1,0 +1,47 @@
+#include "chat_log.h"
+
+#include "common/lobby_error.h"
+
+#include <QLocale>
+#include <QTime>
+
+ChatLog::ChatLog(QObject *parent)
+    : QObject(parent)
+    , m_clock([] {
+        // The system's time format without the time zone, e.g. "14:05:09".
+        QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+        format.remove(QLatin1Char('t'));
+        return QTime::currentTime().toString(format.trimmed());
+    })
+{
+}
+
+void ChatLog::displaychat(ChatColour colour, const QString &text)
+{
+    int step = 1;
+    try {
+        QString line = text;
+        line.replace(QChar(11), QLatin1Char(' '));
+        // Lines never contain line ends: a network text with CR or LF would forge extra lines.
+        line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        step = 3;
+        if (m_timestamps)
+            line = m_clock() + QStringLiteral(" - ") + line;
+        step = 4;
+        if (m_characters > kMaxCharacters)
+            clear();
+        step = 5;
+        m_characters += line.size() + 2;
+        emit lineAppended(line, colour);
+    } catch (const std::exception &e) {
+        if (m_onFailure)
+            m_onFailure(step, failureText(e));
+    }
+}
+
+void ChatLog::clear()
+{
+    m_characters = 0;
+    emit cleared();
+}

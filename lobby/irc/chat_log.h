@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/chat_colour.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+// The chat history as the core sees it: every part writes its lines through displaychat. The view
+// (a text widget in the UI, a list in the tests) follows the signals.
+class ChatLog : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxCharacters = 65000;
+
+    using Clock = std::function<QString()>; // the current local time as text, e.g. "14:05:09"
+
+    explicit ChatLog(QObject *parent = nullptr);
+
+    // Append one line in one colour. Never fails towards the caller.
+    void displaychat(ChatColour colour, const QString &text);
+    void clear();
+
+    void setTimestamps(bool on) { m_timestamps = on; }
+    bool timestamps() const { return m_timestamps; }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    // Characters held, counted as the history counts them (each line ends with CR LF).
+    qsizetype characterCount() const { return m_characters; }
+
+    // Called when displaychat itself fails: report and notice are the caller's business.
+    void setFailureHandler(std::function<void(int step, const QString &text)> handler) { m_onFailure = std::move(handler); }
+
+signals:
+    // `line` is the text as shown, without line end.
+    void lineAppended(const QString &line, ChatColour colour);
+    void cleared();
+
+private:
+    bool m_timestamps = true;
+    Clock m_clock;
+    qsizetype m_characters = 0;
+    std::function<void(int, const QString &)> m_onFailure;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+class CountryTable;
+class FlagImages;
+
+// One player-list row.
+struct RosterEntry {
+    QString nick;
+    QString countryCode = QStringLiteral("-");
+    QString status = QStringLiteral("-");
+    QString hidden = QStringLiteral("-");
+    int flagPicture = 0;      // 0: no picture (not known as a lobby user); 1: unknown flag; u + 1: country u
+    QString countryTooltip;
+};
+
+// The player list: every member of the lobby channel but the collector bot, with country and status.
+// Look-ups by nick are hashed: a 50 000-name list must not go quadratic.
+class Roster : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { NickColumn = 0, CountryColumn = 1, StatusColumn = 2, ColumnCount = 3 };
+
+    explicit Roster(const CountryTable &countries, QObject *parent = nullptr);
+
+    // -1 when the nick is not listed (exact, case-sensitive).
+    int FindRosterRow(const QString &nick) const;
+    const RosterEntry *entry(const QString &nick) const;
+    const RosterEntry &at(int row) const { return m_rows.at(row); }
+    int count() const { return int(m_rows.size()); }
+
+    void AddRosterRow(const QString &nick);
+    void RemoveRosterRow(const QString &nick);
+    void RenameRosterRow(const QString &oldNick, const QString &newNick);
+    void UpdateRosterHeader();
+    void ClearRoster();
+    void SetRosterCountryFromWho(const QString &nick, const QString &code);
+    // The country notice of the lobby protocol sets the same three things.
+    void setCountry(const QString &nick, const QString &code);
+    void setStatus(const QString &nick, const QString &status);
+    // Number of flag pictures loaded (1 + countries with a picture); set by the UI.
+    void setFlagPictureCount(int count) { m_flagPictureCount = count; }
+    void setFlagImages(const FlagImages *images) { m_flags = images; }
+
+    QString header() const { return m_header; }
+
+    // Sorting as the lists sort: text comparison, column and order kept.
+    void ResortList();
+    int sortKey() const { return m_sortKey; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    void setSort(int key, Qt::SortOrder order);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+signals:
+    void headerChanged(const QString &header);
+
+private:
+    void reindexFrom(int row);
+
+    const CountryTable &m_countries;
+    const FlagImages *m_flags = nullptr;
+    QVector<RosterEntry> m_rows;
+    QHash<QString, int> m_index;
+    QString m_header = QStringLiteral("Names (0)");
+    int m_flagPictureCount = 1;
+    int m_sortKey = 0;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};

@@ -1,0 +1,4 @@
+#include "alerts.h"
+
+void Alerts::AlertChatMessage(const QString &) {}
+void Alerts::AlertPrivateMessage() {}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/chat_colour.h"
+#include "settings/lobby_settings.h"
+#include "settings/registry_backend.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class DataProtector;
+
+// The lobby's persisted footprint in one place: the registry router (the lobby's own keys in
+// settings.reg, GTA2's and Windows' keys in GTA2's registry), the settings record and the
+// protected passwords.
+class LobbySettingsStore {
+public:
+    using Notify = std::function<void(ChatColour, const QString &)>;
+
+    static QString programKey() { return QStringLiteral("SOFTWARE\\Anywhere Lobby"); }
+    static QString displayKey() { return QStringLiteral("SOFTWARE\\Anywhere Lobby\\display"); }
+
+    // `gta2Registry`: where HKEY_LOCAL_MACHINE and the non-lobby HKEY_CURRENT_USER keys go
+    // (null: a registry that reads empty and refuses writes). `protector`: null picks the platform's.
+    // `notify` shows one chat line (a store kept aside, passwords protected by a key file only).
+    LobbySettingsStore(const QString &settingsFolder, std::unique_ptr<RegistryBackend> gta2Registry,
+                       std::unique_ptr<DataProtector> protector, Notify notify);
+    ~LobbySettingsStore();
+
+    RegistryBackend &registry();
+    LobbySettings &record() { return m_record; }
+
+    // Text of a value of the program key or display key; empty when missing.
+    QString programText(const QString &name);
+    QString displayText(const QString &name);
+    // Throw LobbyError 26001 when the store refuses.
+    void setProgramText(const QString &name, const QString &text);
+    void setDisplayText(const QString &name, const QString &text);
+
+    QString ReadProtected(const QString &name);
+    void WriteProtected(const QString &name, const QString &text);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    LobbySettings m_record;
+};

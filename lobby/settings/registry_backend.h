@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Root keys as the registry numbers them.
+enum class RegRoot : quint32 {
+    CurrentUser = 0x80000001,
+    LocalMachine = 0x80000002,
+};
+
+// Registry value types the lobby stores or meets.
+enum class RegType : quint32 {
+    None = 0,
+    Sz = 1,
+    ExpandSz = 2,
+    Binary = 3,
+    Dword = 4,
+    DwordBigEndian = 5,
+    MultiSz = 7,
+};
+
+// One stored value: text for Sz/ExpandSz/MultiSz (unexpanded, as stored), quint32 for Dword,
+// QByteArray for Binary and any other type.
+struct RegValue {
+    RegType type = RegType::None;
+    QVariant data;
+};
+
+// A hierarchical key/value store with the registry's semantics: key paths and value names compare
+// without regard to case, a value keeps the spelling it was first written with.
+class RegistryBackend {
+public:
+    enum class DeleteResult { Deleted, KeyNotOpenable, ValueNotDeleted };
+
+    virtual ~RegistryBackend() = default;
+
+    // nullopt when the key or value is missing or cannot be read.
+    virtual std::optional<RegValue> read(RegRoot root, const QString &keyPath, const QString &name) = 0;
+    // Creates the key when missing. False when the store refuses the write.
+    virtual bool write(RegRoot root, const QString &keyPath, const QString &name, const RegValue &value) = 0;
+    virtual DeleteResult remove(RegRoot root, const QString &keyPath, const QString &name) = 0;
+};

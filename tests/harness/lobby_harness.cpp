@@ -1,0 +1,76 @@
+#include "lobby_harness.h"
+
+#include "gta2/gta2_install.h"
+#include "irc/irc_session.h"
+#include "settings/lobby_settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+LobbyHarness::LobbyHarness()
+{
+    QDir root(m_dir.path());
+    root.mkpath(QStringLiteral("home"));
+    root.mkpath(QStringLiteral("config"));
+    root.mkpath(QStringLiteral("gta2"));
+    QFile exe(gta2Folder() + QStringLiteral("gta2.exe"));
+    if (exe.open(QIODevice::WriteOnly))
+        exe.write("MZ");
+}
+
+LobbyHarness::~LobbyHarness() = default;
+
+QString LobbyHarness::homeFolder() const { return m_dir.path() + QStringLiteral("/home/"); }
+QString LobbyHarness::settingsFolder() const { return m_dir.path() + QStringLiteral("/config/"); }
+QString LobbyHarness::gta2Folder() const { return m_dir.path() + QStringLiteral("/gta2/"); }
+
+void LobbyHarness::presetSetting(const QString &name, const QString &value)
+{
+    m_presets.append({name, value});
+}
+
+Lobby &LobbyHarness::create(quint16 port, const QString &nick)
+{
+    LobbyEnvironment environment;
+    environment.homeFolder = homeFolder();
+    environment.settingsFolder = settingsFolder();
+    environment.prompter = &prompter;
+    m_lobby = std::make_unique<Lobby>(std::move(environment));
+    QObject::connect(&m_lobby->chat(), &ChatLog::lineAppended, [this](const QString &line, ChatColour colour) {
+        chat.append({line, colour});
+    });
+    m_lobby->chat().setTimestamps(false);
+    for (const auto &[name, value] : std::as_const(m_presets))
+        m_lobby->settings().setProgramText(name, value);
+    if (port)
+        m_lobby->settings().setProgramText(QStringLiteral("IRCPort"), QString::number(port));
+    IrcSession &session = m_lobby->session();
+    session.serverList[0] = QStringLiteral("127.0.0.1 (test)");
+    session.wantedNick = nick;
+    m_lobby->gta2().setFolder(gta2Folder());
+    return *m_lobby;
+}
+
+QStringList LobbyHarness::chatTexts() const
+{
+    QStringList texts;
+    for (const ChatLine &line : chat)
+        texts << line.text;
+    return texts;
+}
+
+bool LobbyHarness::chatContains(const QString &text) const
+{
+    return chatTexts().contains(text);
+}
+
+bool LobbyHarness::waitForChat(const QString &text, int timeoutMs, qsizetype from)
+{
+    return QTest::qWaitFor([&] {
+        for (qsizetype i = from; i < chat.size(); ++i)
+            if (chat.at(i).text == text)
+                return true;
+        return false;
+    }, timeoutMs);
+}

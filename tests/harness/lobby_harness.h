@@ -1,0 +1,44 @@
+#pragma once
+
+#include "common/chat_colour.h"
+#include "core/lobby.h"
+#include "scripted_prompter.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+struct ChatLine {
+    QString text;
+    ChatColour colour;
+};
+
+// A lobby core in a temporary world: its own folder, settings folder, a GTA2 folder holding a
+// gta2.exe, scripted answers to its questions, and every chat line it shows.
+class LobbyHarness {
+public:
+    LobbyHarness();
+    ~LobbyHarness();
+
+    // Program-key settings written before the lobby is created (e.g. {"IRCPort", "6667"}).
+    void presetSetting(const QString &name, const QString &value);
+    // Creates the lobby (no start-up run): time stamps off, GTA2 folder set, one server entry.
+    Lobby &create(quint16 port = 0, const QString &nick = QStringLiteral("Tester"));
+    Lobby &lobby() { return *m_lobby; }
+
+    QString homeFolder() const;
+    QString settingsFolder() const;
+    QString gta2Folder() const;
+
+    ScriptedPrompter prompter;
+    QList<ChatLine> chat;
+    QStringList chatTexts() const;
+    bool chatContains(const QString &text) const;
+    // Waits until a chat line equal to `text` is shown (from index `from`).
+    bool waitForChat(const QString &text, int timeoutMs = 5000, qsizetype from = 0);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Lobby> m_lobby;
+    QList<QPair<QString, QString>> m_presets;
+};

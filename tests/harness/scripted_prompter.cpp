@@ -1,0 +1,27 @@
+#include "scripted_prompter.h"
+
+void ScriptedPrompter::inform(const QString &, const QString &text, bool)
+{
+    asked << QStringLiteral("inform: ") + text;
+}
+
+void ScriptedPrompter::askYesNo(const QString &, const QString &text, std::function<void(bool)> answer)
+{
+    asked << QStringLiteral("yesno: ") + text;
+    answer(yesNoAnswers.isEmpty() ? false : yesNoAnswers.dequeue());
+}
+
+void ScriptedPrompter::chooseFolder(const QString &title, const QString &, std::function<void(const QString &)> answer)
+{
+    asked << QStringLiteral("folder: ") + title;
+    answer(folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue());
+}
+
+void ScriptedPrompter::askPassword(const QString &, const QString &text, std::function<void(bool, const QString &)> answer)
+{
+    asked << QStringLiteral("password: ") + text;
+    if (passwordAnswers.isEmpty())
+        answer(false, QString());
+    else
+        answer(true, passwordAnswers.dequeue());
+}
