@@ -1,0 +1,265 @@
+#!/usr/bin/env bash
+# Starts a private IRC network on loopback: InspIRCd with Anope's NickServ
+# linked to it, and optionally an ngIRCd as a second server.
+#
+#   start-irc-network.sh [--ngircd] [--owner PID] <workdir>
+#   start-irc-network.sh --restart-ircd <workdir>
+#
+# Configs, logs, pid files and databases go to <workdir>. When the network is
+# up (NickServ answers), <workdir>/network.env holds:
+#   IRC_PORT, IRC_FAST_PORT, LINK_PORT, IRCD_PID, SERVICES_PID
+#   and with --ngircd: NGIRCD_PORT, NGIRCD_PID
+# With --owner PID, a watcher stops the network when that process ends, so a
+# crashed test leaves no daemons behind.
+# --restart-ircd starts InspIRCd again (after stop-irc-network.sh --ircd-only)
+# on the same ports and waits until NickServ is back; IRCD_PID is updated.
+# Exits non-zero (and leaves nothing running) when the network cannot start.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+with_ngircd=0
+owner_pid=""
+restart_ircd=0
+while (($#)); do
+  case $1 in
+    --ngircd) with_ngircd=1; shift ;;
+    --restart-ircd) restart_ircd=1; shift ;;
+    --owner) owner_pid=$2; shift 2 ;;
+    -*) echo "unknown option: $1" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+if (($# != 1)); then
+  echo "usage: $0 [--ngircd] [--owner PID] <workdir>" >&2
+  exit 2
+fi
+mkdir -p "$1"
+workdir=$(cd "$1" && pwd)
+
+for tool in inspircd anope; do
+  command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || {
+    echo "$tool is not installed (scripts/install-deps.sh installs it)" >&2
+    exit 1
+  }
+done
+if ((with_ngircd)); then
+  command -v ngircd >/dev/null || [ -x /usr/sbin/ngircd ] || { echo "ngircd is not installed" >&2; exit 1; }
+fi
+export PATH="$PATH:/usr/sbin:/sbin"
+
+# Daemons refuse or dislike running as root: drop to the irc user when we are root.
+run_as=()
+run_uid=$(id -u) run_gid=$(id -g)
+if [ "$run_uid" -eq 0 ]; then
+  run_as=(setpriv --reuid=irc --regid=irc --init-groups --)
+  run_uid=$(id -u irc) run_gid=$(id -g irc)
+fi
+
+log() { echo "start-irc-network: $*" >&2; }
+
+# Ports below the ephemeral range, so outgoing connections never hold them.
+declare -A taken=()
+pick_port() {
+  local p
+  for _ in $(seq 1 200); do
+    p=$((20000 + RANDOM % 12000))
+    [ -n "${taken[$p]:-}" ] && continue
+    if [ -z "$(ss -Htan "( sport = :$p )" 2>/dev/null)" ]; then
+      taken[$p]=1
+      echo "$p"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Alive and not a zombie (a dead child stays a zombie until reaped).
+# Builtins only: this runs in every poll.
+pid_alive() {
+  [ -n "$1" ] || return 1
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  stat=${stat##*) } # the state letter follows the command name in parentheses
+  [ "${stat:0:1}" != Z ]
+}
+
+port_listening() { [ -n "$(ss -Htln "( sport = :$1 )" 2>/dev/null)" ]; }
+
+# Waits (bounded) until a port accepts connections; fails early if the daemon died.
+wait_listening() { # port pid seconds
+  local deadline=$((SECONDS + $3))
+  while ! port_listening "$1"; do
+    pid_alive "$2" || return 1
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# Registers a throw-away client and asks NickServ for help until it answers.
+probe_nickserv() { # port seconds pids...
+  local port=$1 deadline=$((SECONDS + $2)) fd line registered=0 next_ask=0 pid
+  shift 2
+  exec {fd}<>"/dev/tcp/127.0.0.1/$port" || return 1
+  printf 'NICK probe%s\r\nUSER probe 0 * :network probe\r\n' "$$" >&"$fd"
+  while ((SECONDS < deadline)); do
+    for pid; do pid_alive "$pid" || { exec {fd}>&-; return 1; }; done
+    if IFS= read -r -t 0.2 -u "$fd" line; then
+      line=${line%$'\r'}
+      case $line in
+        PING\ *) printf 'PONG %s\r\n' "${line#PING }" >&"$fd" ;;
+        :*\ 001\ *) registered=1 ;;
+        :NickServ!*\ NOTICE\ *)
+          printf 'QUIT :probe done\r\n' >&"$fd"
+          exec {fd}>&-
+          return 0 ;;
+      esac
+    elif (($? <= 128)); then
+      break # connection closed
+    fi
+    if ((registered)) && ((SECONDS >= next_ask)); then
+      # Answered with 401 until services have linked; ask again a moment later.
+      printf 'NICKSERV HELP\r\n' >&"$fd"
+      next_ask=$((SECONDS + 1))
+    fi
+  done
+  exec {fd}>&-
+  return 1
+}
+
+fill_template() { # template output
+  sed -e "s|@WORKDIR@|$workdir|g" \
+      -e "s|@IRC_PORT@|$irc_port|g" \
+      -e "s|@IRC_FAST_PORT@|$fast_port|g" \
+      -e "s|@LINK_PORT@|$link_port|g" \
+      -e "s|@LINK_PASSWORD@|$link_password|g" \
+      -e "s|@NGIRCD_PORT@|${ngircd_port:-0}|g" \
+      -e "s|@RUN_UID@|$run_uid|g" -e "s|@RUN_GID@|$run_gid|g" \
+      "$1" > "$2"
+}
+
+stop_started() {
+  local pid
+  for pid in ${ngircd_pid:-} ${services_pid:-} ${ircd_pid:-}; do
+    pid_alive "$pid" && kill -TERM "$pid" 2>/dev/null || true
+  done
+  for pid in ${ngircd_pid:-} ${services_pid:-} ${ircd_pid:-}; do
+    for _ in $(seq 1 100); do pid_alive "$pid" || break; sleep 0.05; done
+    pid_alive "$pid" && kill -KILL "$pid" 2>/dev/null || true
+  done
+  ircd_pid="" services_pid="" ngircd_pid=""
+}
+
+show_logs() {
+  local f
+  for f in inspircd.out anope.out anope/logs/services.log.* ngircd.out; do
+    [ -s "$workdir/$f" ] || continue
+    log "--- last lines of $f"
+    tail -n 8 "$workdir/$f" >&2
+  done
+}
+
+start_ircd() {
+  "${run_as[@]}" inspircd --nofork --config "$workdir/inspircd.conf" \
+    </dev/null >>"$workdir/inspircd.out" 2>&1 &
+  ircd_pid=$!
+  wait_listening "$link_port" "$ircd_pid" 20 && wait_listening "$irc_port" "$ircd_pid" 5 &&
+    wait_listening "$fast_port" "$ircd_pid" 5 || {
+    log "InspIRCd did not come up"
+    return 1
+  }
+}
+
+start_once() {
+  irc_port=$(pick_port) && fast_port=$(pick_port) && link_port=$(pick_port) || return 1
+  ngircd_port=""
+  if ((with_ngircd)); then ngircd_port=$(pick_port) || return 1; fi
+  link_password="link-$RANDOM$RANDOM"
+
+  rm -f "$workdir/network.env" "$workdir"/*.pid "$workdir"/*.out
+  mkdir -p "$workdir/anope/data/backups" "$workdir/anope/logs"
+  fill_template "$here/inspircd.conf.in" "$workdir/inspircd.conf"
+  cp "$here/inspircd.motd" "$workdir/inspircd.motd"
+  fill_template "$here/anope.conf.in" "$workdir/anope/services.conf"
+  cp "$here/inspircd.motd" "$workdir/anope/services.motd"
+  if ((with_ngircd)); then fill_template "$here/ngircd.conf.in" "$workdir/ngircd.conf"; fi
+  if [ "$(id -u)" -eq 0 ]; then chown -R irc:irc "$workdir"; fi
+
+  start_ircd || return 1
+
+  "${run_as[@]}" anope --nofork --confdir="$workdir/anope" --dbdir="$workdir/anope/data" \
+    --logdir="$workdir/anope/logs" --modulesdir=/usr/lib/anope \
+    --localedir=/usr/share/anope/locale --config=services.conf \
+    </dev/null >"$workdir/anope.out" 2>&1 &
+  services_pid=$!
+
+  if ((with_ngircd)); then
+    "${run_as[@]}" ngircd --nodaemon --config "$workdir/ngircd.conf" \
+      </dev/null >"$workdir/ngircd.out" 2>&1 &
+    ngircd_pid=$!
+  fi
+
+  probe_nickserv "$fast_port" 30 "$ircd_pid" "$services_pid" || {
+    log "NickServ did not answer"
+    return 1
+  }
+  if ((with_ngircd)); then
+    wait_listening "$ngircd_port" "$ngircd_pid" 20 || { log "ngIRCd did not come up"; return 1; }
+  fi
+  return 0
+}
+
+if ((restart_ircd)); then
+  env_file="$workdir/network.env"
+  [ -f "$env_file" ] || { log "no network.env in $workdir"; exit 1; }
+  value() { sed -n "s/^$1=\([0-9]*\)$/\1/p" "$env_file" | head -n 1; }
+  irc_port=$(value IRC_PORT) fast_port=$(value IRC_FAST_PORT) link_port=$(value LINK_PORT)
+  services_pid=$(value SERVICES_PID)
+  old_pid=$(value IRCD_PID)
+  if pid_alive "$old_pid" && grep -q inspircd "/proc/$old_pid/comm" 2>/dev/null; then
+    log "InspIRCd is still running"
+    exit 1
+  fi
+  start_ircd && probe_nickserv "$fast_port" 30 "$ircd_pid" "$services_pid" || {
+    log "InspIRCd or NickServ did not come back"
+    show_logs
+    exit 1
+  }
+  sed -i "s/^IRCD_PID=.*/IRCD_PID=$ircd_pid/" "$env_file"
+  exit 0
+fi
+
+ircd_pid="" services_pid="" ngircd_pid=""
+started=0
+for attempt in 1 2 3; do
+  if start_once; then
+    started=1
+    break
+  fi
+  show_logs
+  stop_started
+  log "attempt $attempt failed"
+done
+((started)) || exit 1
+
+env_tmp="$workdir/network.env.tmp"
+{
+  echo "IRC_PORT=$irc_port"
+  echo "IRC_FAST_PORT=$fast_port"
+  echo "LINK_PORT=$link_port"
+  echo "IRCD_PID=$ircd_pid"
+  echo "SERVICES_PID=$services_pid"
+  if ((with_ngircd)); then
+    echo "NGIRCD_PORT=$ngircd_port"
+    echo "NGIRCD_PID=$ngircd_pid"
+  fi
+} > "$env_tmp"
+mv "$env_tmp" "$workdir/network.env"
+
+if [ -n "$owner_pid" ]; then
+  # Stops the network once the owning process is gone, whatever way it ended.
+  setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; exec "$2" "$3"' \
+    watcher "$owner_pid" "$here/stop-irc-network.sh" "$workdir" \
+    </dev/null >"$workdir/watcher.out" 2>&1 &
+  echo "WATCHER_PID=$!" >> "$workdir/network.env"
+fi
+exit 0
