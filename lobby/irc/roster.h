@@ -25,6 +25,8 @@ class Roster : public QAbstractTableModel {
 
 public:
     enum Column { NickColumn = 0, CountryColumn = 1, StatusColumn = 2, ColumnCount = 3 };
+    // The flag picture number (int) and the hidden value of a row, beside the visible cells.
+    enum Role { FlagPictureRole = Qt::UserRole + 1, HiddenRole };
 
     explicit Roster(const CountryTable &countries, QObject *parent = nullptr);
 
@@ -51,6 +53,8 @@ public:
 
     // Sorting as the lists sort: text comparison, column and order kept.
     void ResortList();
+    // A click on the header of `column` (1-based): the order toggles on every click, whichever column.
+    void ListColumnClick(int column);
     int sortKey() const { return m_sortKey; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     void setSort(int key, Qt::SortOrder order);
@@ -63,9 +67,14 @@ public:
 
 signals:
     void headerChanged(const QString &header);
+    // The sort column or order changed: the header arrows follow.
+    void sortChanged(int key, Qt::SortOrder order);
 
 private:
     void reindexFrom(int row);
+    void sortRows();
+    int flagPictureCount() const;
+    void cellsChanged(int row);
 
     const CountryTable &m_countries;
     const FlagImages *m_flags = nullptr;
