@@ -13,6 +13,7 @@ class LobbyControls : public QObject {
     Q_PROPERTY(bool sendEnabled READ sendEnabled WRITE setSendEnabled NOTIFY changed)
     Q_PROPERTY(bool chatInputEnabled READ chatInputEnabled WRITE setChatInputEnabled NOTIFY changed)
     Q_PROPERTY(bool gamesListEnabled READ gamesListEnabled WRITE setGamesListEnabled NOTIFY changed)
+    Q_PROPERTY(bool gta2VersionChoiceEnabled READ gta2VersionChoiceEnabled WRITE setGta2VersionChoiceEnabled NOTIFY changed)
     Q_PROPERTY(QString topic READ topic WRITE setTopic NOTIFY changed)
     Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY changed)
 
@@ -26,6 +27,8 @@ public:
     // Enabled means "white and usable"; disabled means grey and unusable (signed out).
     bool chatInputEnabled() const { return m_chatInput; }
     bool gamesListEnabled() const { return m_gamesList; }
+    // The create-game window's GTA2 version choice: locked while GTA2 runs.
+    bool gta2VersionChoiceEnabled() const { return m_gta2VersionChoice; }
     QString topic() const { return m_topic; }
     QString caption() const { return m_caption; }
 
@@ -35,6 +38,7 @@ public:
     void setSendEnabled(bool on) { set(m_send, on); }
     void setChatInputEnabled(bool on) { set(m_chatInput, on); }
     void setGamesListEnabled(bool on) { set(m_gamesList, on); }
+    void setGta2VersionChoiceEnabled(bool on) { set(m_gta2VersionChoice, on); }
     void setTopic(const QString &text) { set(m_topic, text); }
     void setCaption(const QString &text) { set(m_caption, text); }
 
@@ -59,6 +63,7 @@ private:
     bool m_send = false;
     bool m_chatInput = false;
     bool m_gamesList = true;
+    bool m_gta2VersionChoice = true;
     QString m_topic;
     QString m_caption;
 };

@@ -14,5 +14,24 @@ public:
     QString send(const QString &input);
 
 private:
+    // One parsed command line; `arguments` is the input from the start of the arguments.
+    struct Command {
+        QString input;
+        QString word;
+        QString name;
+        QString arguments;
+        QString firstArgument;
+    };
+    enum class Outcome { Clear, Keep, NextMessage };
+
+    Outcome run(const Command &command, int &step, QString &nextInput);
+    Outcome me(const Command &command);
+    void dns(const QString &hostName);
+    void away();
+    void back();
+    Outcome msg(const Command &command, QString &nextInput);
+    void quit(const Command &command);
+    void showHelp();
+
     Lobby &m_lobby;
 };

@@ -36,6 +36,7 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     environment.homeFolder = homeFolder();
     environment.settingsFolder = settingsFolder();
     environment.prompter = &prompter;
+    environment.processCheck = std::move(processCheck);
     m_lobby = std::make_unique<Lobby>(std::move(environment));
     QObject::connect(&m_lobby->chat(), &ChatLog::lineAppended, [this](const QString &line, ChatColour colour) {
         chat.append({line, colour});

@@ -2,6 +2,7 @@
 
 #include "common/chat_colour.h"
 #include "core/lobby.h"
+#include "platform/process_check.h"
 #include "scripted_prompter.h"
 
 #include <QStringList>
@@ -31,6 +32,8 @@ public:
     QString gta2Folder() const;
 
     ScriptedPrompter prompter;
+    // Handed to the next create(); null: the platform's process check.
+    std::unique_ptr<ProcessCheck> processCheck;
     QList<ChatLine> chat;
     QStringList chatTexts() const;
     bool chatContains(const QString &text) const;

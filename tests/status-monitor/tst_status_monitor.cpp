@@ -1,0 +1,374 @@
+// The one-second status monitor: the games-list lock, the GTA2 watch (with a scripted process check)
+// and the socket watch against a line server that closes the link or goes away.
+
+#include "common/duration.h"
+#include "common/lobby_error.h"
+#include "core/lobby.h"
+#include "irc/irc_session.h"
+#include "irc/roster.h"
+#include "irc/status_monitor.h"
+#include "line_server.h"
+#include "lobby_harness.h"
+#include "platform/process_check.h"
+#include "protocol/lobby_protocol.h"
+#include "settings/lobby_settings_store.h"
+
+#include <QTest>
+#include <limits>
+
+namespace {
+
+// Answers "is GTA2 running" from the test; can be told to fail.
+class FakeProcessCheck : public ProcessCheck {
+public:
+    bool running = false;
+    bool fail = false;
+    QStringList asked;
+
+    bool IsCheckProcess(const QString &exeName) override
+    {
+        asked << exeName;
+        if (fail)
+            throw LobbyError(QStringLiteral("process list unreadable"));
+        return running;
+    }
+};
+
+QString colourName(ChatColour colour)
+{
+    switch (colour) {
+    case ChatColour::Black: return QStringLiteral("Black");
+    case ChatColour::Red: return QStringLiteral("Red");
+    case ChatColour::Purple: return QStringLiteral("Purple");
+    case ChatColour::Olive: return QStringLiteral("Olive");
+    default: return QString::number(quint32(colour));
+    }
+}
+
+// A lobby (optionally signed in as Tester) with a scripted process check.
+struct Fixture {
+    LobbyHarness harness;
+    LineServer server;
+    FakeProcessCheck *gta2 = nullptr;
+    int markers = 0;
+
+    Fixture()
+    {
+        auto check = std::make_unique<FakeProcessCheck>();
+        gta2 = check.get();
+        harness.processCheck = std::move(check);
+        harness.create(server.port());
+    }
+
+    Lobby &lobby() { return harness.lobby(); }
+    IrcSession &session() { return harness.lobby().session(); }
+    StatusMonitor &monitor() { return harness.lobby().status(); }
+
+    bool signIn()
+    {
+        session().cmdConnect_click();
+        if (!server.waitForClient() || server.waitForLine(QRegularExpression(QStringLiteral("^USER "))).isNull())
+            return false;
+        server.sendLine(QStringLiteral(":s 001 Tester :Welcome Tester!u@h"));
+        server.sendLine(QStringLiteral(":s 376 Tester :End"));
+        server.sendLine(QStringLiteral(":s 353 Tester = #gta2lb :Tester"));
+        if (server.waitForLine(QRegularExpression(QStringLiteral("^WHO #gta2lb$"))).isNull() || !session().loginComplete)
+            return false;
+        server.clearReceived();
+        harness.chat.clear();
+        return true;
+    }
+
+    // The lines sent since the last call, closed by a marker line so that "nothing" needs no timing.
+    QStringList takeSent()
+    {
+        const QString marker = QStringLiteral("PING :marker") + QString::number(++markers);
+        session().send(marker);
+        if (server.waitForLine(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(marker) + QLatin1Char('$'))).isNull())
+            return {QStringLiteral("<marker not received>")};
+        QStringList lines = server.received();
+        lines.removeLast();
+        server.clearReceived();
+        return lines;
+    }
+
+    QStringList takeShown()
+    {
+        QStringList lines;
+        for (const ChatLine &line : std::as_const(harness.chat))
+            lines << colourName(line.colour) + QLatin1Char('|') + line.text;
+        harness.chat.clear();
+        return lines;
+    }
+
+    QString ownStatus() { return lobby().roster().entry(QStringLiteral("Tester"))->status; }
+};
+
+} // namespace
+
+class TestStatusMonitor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formatDuration_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("hour, plural minutes and seconds") << qint64(3725) << 2 << QStringLiteral("1hr 02mins 05secs");
+        QTest::newRow("singular minute and second") << qint64(61) << 2 << QStringLiteral("0hrs 01min 01sec ");
+        QTest::newRow("one day") << qint64(90061) << 2 << QStringLiteral("1 day 1hr 01min 01sec ");
+        QTest::newRow("days") << qint64(200000) << 2 << QStringLiteral("2 days, 7hrs 33mins 20secs");
+        QTest::newRow("zero") << qint64(0) << 2 << QStringLiteral("0hrs 00mins 00secs");
+        QTest::newRow("clock style") << qint64(3725) << 1 << QStringLiteral("1:02:05");
+        QTest::newRow("clock style, one day") << qint64(90061) << 1 << QStringLiteral("1 day, 1:01:01");
+        QTest::newRow("clock style, days") << qint64(200000) << 1 << QStringLiteral("2 days, 7:33:20");
+        QTest::newRow("short style") << qint64(3725) << 0 << QStringLiteral("1h 02m 05s");
+        QTest::newRow("short style, days") << qint64(200000) << 7 << QStringLiteral("2d 7h 33m 20s");
+    }
+
+    void formatDuration()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(int, style);
+        QFETCH(QString, text);
+        QCOMPARE(FormatDuration(seconds, style), text);
+    }
+
+    void gamesListLockLastsOneToTwoTicks()
+    {
+        Fixture f;
+        LobbyControls &controls = f.lobby().controls();
+        StatusMonitor &monitor = f.monitor();
+        monitor.gamesListClickLock = true;
+
+        monitor.tick();
+        QVERIFY(!controls.gamesListEnabled());
+        QVERIFY(monitor.gamesListClickLock);
+
+        monitor.tick();
+        QVERIFY(controls.gamesListEnabled());
+        QVERIFY(!monitor.gamesListClickLock);
+        QCOMPARE(monitor.gamesListClickTicks, 0);
+
+        monitor.tick();
+        QVERIFY(controls.gamesListEnabled());
+        QVERIFY(f.harness.chat.isEmpty());
+    }
+
+    void timerReleasesTheLockOnItsOwn()
+    {
+        Fixture f;
+        LobbyControls &controls = f.lobby().controls();
+        f.monitor().gamesListClickLock = true;
+        f.monitor().start();
+        QTRY_VERIFY_WITH_TIMEOUT(!controls.gamesListEnabled(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(controls.gamesListEnabled(), 3000);
+        QVERIFY(!f.monitor().gamesListClickLock);
+    }
+
+    void gta2IsWatchedOnlyAfterLogin()
+    {
+        Fixture f;
+        f.gta2->running = true;
+        f.monitor().tick();
+        QVERIFY(f.gta2->asked.isEmpty());
+
+        QVERIFY(f.signIn());
+        f.monitor().tick();
+        QCOMPARE(f.gta2->asked, QStringList{QStringLiteral("gta2.exe")});
+    }
+
+    void gta2RunThenEnds()
+    {
+        Fixture f;
+        QVERIFY(f.signIn());
+        LobbyControls &controls = f.lobby().controls();
+        IrcSession &session = f.session();
+        f.gta2->running = true;
+
+        f.monitor().tick();
+        QCOMPARE(f.takeSent(), QStringList{QStringLiteral("NOTICE #gta2lb :S2")});
+        QCOMPARE(f.ownStatus(), QStringLiteral("GTA2"));
+        QCOMPARE(session.userStatus, QStringLiteral("2"));
+        QVERIFY(!controls.gta2VersionChoiceEnabled());
+
+        f.monitor().tick();
+        QCOMPARE(f.takeSent(), QStringList()); // announced once
+        QCOMPARE(f.monitor().gta2RunSeconds, 2);
+
+        f.monitor().gta2RunSeconds = 3724;
+        f.monitor().tick();
+        f.gta2->running = false;
+        controls.setCreateGameEnabled(false);
+        f.monitor().tick();
+
+        QCOMPARE(f.takeShown(), QStringList{QStringLiteral("Olive|GTA2.exe was running for 1hr 02mins 05secs")});
+        QCOMPARE(f.takeSent(), QStringList{QStringLiteral("NOTICE #gta2lb :S")});
+        QCOMPARE(f.ownStatus(), QStringLiteral("-"));
+        QCOMPARE(session.userStatus, QString());
+        QCOMPARE(f.monitor().gta2RunSeconds, 0);
+        QVERIFY(controls.gta2VersionChoiceEnabled());
+        QVERIFY(controls.createGameEnabled());
+
+        f.monitor().tick();
+        QCOMPARE(f.takeShown(), QStringList());
+        QCOMPARE(f.takeSent(), QStringList());
+    }
+
+    void awayGivesWayToGta2()
+    {
+        Fixture f;
+        QVERIFY(f.signIn());
+        f.session().userStatus = QStringLiteral("A");
+        f.lobby().roster().setStatus(QStringLiteral("Tester"), QStringLiteral("away"));
+        f.gta2->running = true;
+        f.monitor().tick();
+        QCOMPARE(f.takeSent(), QStringList{QStringLiteral("NOTICE #gta2lb :S2")});
+        QCOMPARE(f.ownStatus(), QStringLiteral("GTA2"));
+    }
+
+    void endOfGta2EndsTheHostedGame()
+    {
+        Fixture f;
+        QVERIFY(f.signIn());
+        IrcSession &session = f.session();
+        session.userStatus = QStringLiteral("hosting");
+        f.lobby().protocol().gameAnnounced = true;
+        f.gta2->running = true;
+
+        f.monitor().tick();
+        QCOMPARE(session.userStatus, QStringLiteral("hosting"));
+        QVERIFY(!f.takeSent().contains(QStringLiteral("NOTICE #gta2lb :S2")));
+
+        f.gta2->running = false;
+        f.monitor().tick();
+        QCOMPARE(session.userStatus, QString());
+        QVERIFY(!f.lobby().protocol().gameAnnounced);
+        QCOMPARE(f.takeShown(), QStringList{QStringLiteral("Olive|GTA2.exe was running for 0hrs 00mins 01sec ")});
+    }
+
+    void sixtyEightYearsWrapAround()
+    {
+        Fixture f;
+        f.session().loginComplete = true;
+        f.gta2->running = true;
+        f.monitor().gta2RunSeconds = std::numeric_limits<qint32>::max() - 1;
+
+        f.monitor().tick();
+
+        QCOMPARE(f.monitor().gta2RunSeconds, 1);
+        QCOMPARE(f.harness.prompter.asked, QStringList{QStringLiteral("inform: How the hell did you run GTA2 for more than 68 years!")});
+    }
+
+    void failingTickIsReportedAndTheNextStartsAfresh()
+    {
+        Fixture f;
+        QVERIFY(f.signIn());
+        f.gta2->fail = true;
+
+        f.monitor().tick();
+        const QString text = QStringLiteral("Network status timer error: Line 20 process list unreadable");
+        QCOMPARE(f.takeShown(), QStringList{QStringLiteral("Black|") + text});
+        QCOMPARE(f.takeSent(), QStringList{QStringLiteral("PRIVMSG GTA2LBBOT : ") + text});
+
+        f.gta2->fail = false;
+        f.monitor().tick();
+        QCOMPARE(f.takeShown(), QStringList());
+        QCOMPARE(f.takeSent(), QStringList());
+    }
+
+    void serverClosesTheLink_data()
+    {
+        QTest::addColumn<bool>("reconnect");
+        QTest::newRow("reconnect off") << false;
+        QTest::newRow("reconnect on") << true;
+    }
+
+    void serverClosesTheLink()
+    {
+        QFETCH(bool, reconnect);
+        Fixture f;
+        QVERIFY(f.signIn());
+        f.lobby().settings().record().Reconnect = reconnect ? 1 : 0;
+        IrcSession &session = f.session();
+        LobbyControls &controls = f.lobby().controls();
+        f.monitor().tick();
+        QCOMPARE(f.takeShown(), QStringList()); // the connected state is never reported
+
+        f.server.closeClient();
+        QTRY_COMPARE(session.socketState(), IrcSession::SocketState::Closing);
+        f.monitor().tick();
+        QCOMPARE(f.takeShown(), QStringList{QStringLiteral("Purple|* Closing *")});
+        QVERIFY(!controls.signOutEnabled());
+
+        f.monitor().tick();
+        QStringList expected;
+        if (reconnect)
+            expected << QStringLiteral("Purple|Connecting to server: 127.0.0.1 (test) port %1").arg(f.server.port())
+                     << QStringLiteral("Purple|* Reconnecting... *");
+        expected << QStringLiteral("Purple|* Disconnected *");
+        QCOMPARE(f.takeShown(), expected);
+        QVERIFY(!session.loginComplete);
+        QVERIFY(!controls.chatInputEnabled());
+
+        if (reconnect) {
+            QVERIFY(f.server.waitForClient());
+            QVERIFY(!f.server.waitForLine(QRegularExpression(QStringLiteral("^NICK Tester$"))).isNull());
+            QVERIFY(!controls.signInEnabled());
+        } else {
+            QVERIFY(controls.signInEnabled());
+            f.monitor().tick();
+            f.monitor().tick();
+            QCOMPARE(f.takeShown(), QStringList());
+        }
+    }
+
+    void refusedReconnectRotatesTheServer()
+    {
+        Fixture f;
+        QVERIFY(f.signIn());
+        f.lobby().settings().record().Reconnect = 1;
+        IrcSession &session = f.session();
+        session.serverList[1] = QStringLiteral("127.0.0.1 (second)");
+        const QString port = QString::number(f.server.port());
+        f.server.stopListening();
+        f.server.closeClient();
+        QTRY_COMPARE(session.socketState(), IrcSession::SocketState::Closing);
+        f.monitor().tick(); // closes
+        f.monitor().tick(); // reconnects into a refusal
+        QTRY_COMPARE(session.socketState(), IrcSession::SocketState::Error);
+        f.takeShown();
+
+        f.monitor().tick();
+
+        QCOMPARE(f.takeShown(), (QStringList{
+                                    QStringLiteral("Purple|Server changed to: 127.0.0.1 (second)"),
+                                    QStringLiteral("Purple|Connecting to server: 127.0.0.1 (second) port ") + port,
+                                    QStringLiteral("Purple|* Reconnecting... *"),
+                                    QStringLiteral("Purple|* Socket Error.  The server could be down or the host may not be resolving. *"),
+                                }));
+        QCOMPARE(session.serverIndex, qint16(1));
+        QVERIFY(!session.manualSignOut);
+    }
+
+    void signedOutByTheUserNothingIsWatched()
+    {
+        Fixture f;
+        QVERIFY(f.signIn());
+        f.lobby().settings().record().Reconnect = 1;
+        f.session().SignOut();
+        f.harness.chat.clear();
+
+        for (int i = 0; i < 3; ++i)
+            f.monitor().tick();
+
+        QCOMPARE(f.takeShown(), QStringList());
+        QVERIFY(f.lobby().controls().signInEnabled());
+        QVERIFY(!f.lobby().controls().signOutEnabled()); // no sign-in started
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStatusMonitor)
+#include "tst_status_monitor.moc"
