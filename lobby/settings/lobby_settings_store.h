@@ -1,14 +1,13 @@
 #pragma once
 
 #include "common/chat_colour.h"
+#include "platform/data_protector.h"
 #include "settings/lobby_settings.h"
 #include "settings/registry_backend.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
-
-class DataProtector;
 
 // The lobby's persisted footprint in one place: the registry router (the lobby's own keys in
 // settings.reg, GTA2's and Windows' keys in GTA2's registry), the settings record and the
@@ -37,8 +36,22 @@ public:
     void setProgramText(const QString &name, const QString &text);
     void setDisplayText(const QString &name, const QString &text);
 
+    // Whether the program key holds a value of that name (of any type).
+    bool hasProgramValue(const QString &name);
+    // Throws LobbyError 26001 when the value is missing or the store refuses.
+    void deleteProgramValue(const QString &name);
+
+    // The password text of a protected value of the program key; empty when missing or when the blob
+    // cannot be unprotected. A plain-text value of that name is returned and at once stored protected.
     QString ReadProtected(const QString &name);
+    // Throws LobbyError 26001 when no protection can be had or the store refuses.
     void WriteProtected(const QString &name, const QString &text);
+
+    // "settings.reg" in the settings folder.
+    static QString settingsFileName();
+    QString settingsFilePath() const;
+    // Why the settings file refused the last change.
+    QString lastWriteError() const;
 
 private:
     struct Impl;

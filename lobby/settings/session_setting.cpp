@@ -35,8 +35,19 @@ QString sessionSettingDefault(SessionSetting setting)
     return QString::fromLatin1(entryFor(setting).defaultValue);
 }
 
+QString sessionSettingName(SessionSetting setting)
+{
+    return QString::fromLatin1(entryFor(setting).name);
+}
+
 QString sessionSetting(LobbySettingsStore &store, SessionSetting setting)
 {
-    const QString value = store.programText(QString::fromLatin1(entryFor(setting).name));
+    const QString value = store.programText(sessionSettingName(setting));
     return value.isEmpty() ? sessionSettingDefault(setting) : value;
+}
+
+void setSessionSetting(LobbySettingsStore &store, SessionSetting setting, const QString &value)
+{
+    if (sessionSetting(store, setting) != value)
+        store.setProgramText(sessionSettingName(setting), value);
 }

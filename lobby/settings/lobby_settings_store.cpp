@@ -1,0 +1,176 @@
+#include "lobby_settings_store.h"
+
+#include "common/lobby_error.h"
+#include "platform/data_protector.h"
+#include "settings/c_registry.h"
+#include "settings/reg_file_registry.h"
+#include "settings/routing_registry.h"
+
+#include <QDir>
+
+struct LobbySettingsStore::Impl {
+    RegFileRegistry *file = nullptr; // owned by `registry`
+    std::unique_ptr<RoutingRegistry> registry;
+    std::unique_ptr<DataProtector> protector;
+    Notify notify;
+    bool protectionNoticeShown = false;
+
+    void say(ChatColour colour, const QString &text) const
+    {
+        if (notify)
+            notify(colour, text);
+    }
+    void showProtectionNotice()
+    {
+        const QString notice = protector->notice();
+        if (notice.isEmpty() || protectionNoticeShown)
+            return;
+        protectionNoticeShown = true;
+        say(ChatColour::Red, notice);
+    }
+};
+
+QString LobbySettingsStore::settingsFileName()
+{
+    return QStringLiteral("settings.reg");
+}
+
+LobbySettingsStore::LobbySettingsStore(const QString &settingsFolder, std::unique_ptr<RegistryBackend> gta2Registry,
+                                       std::unique_ptr<DataProtector> protector, Notify notify)
+    : d(std::make_unique<Impl>())
+{
+    d->notify = std::move(notify);
+    auto file = std::make_unique<RegFileRegistry>(QDir(settingsFolder).filePath(settingsFileName()));
+    d->file = file.get();
+    d->registry = std::make_unique<RoutingRegistry>(std::move(file), std::move(gta2Registry));
+    d->protector = protector ? std::move(protector) : DataProtector::createDefault(settingsFolder);
+
+    const RegFileRegistry::LoadReport &report = d->file->loadReport();
+    const QString shownPath = QDir::toNativeSeparators(d->file->filePath());
+    switch (report.outcome) {
+    case RegFileRegistry::LoadReport::Outcome::Loaded:
+        break;
+    case RegFileRegistry::LoadReport::Outcome::KeptAside:
+        d->say(ChatColour::Red, QStringLiteral("The settings file ") + shownPath + QStringLiteral(" could not be read (")
+                                    + report.reason + QStringLiteral("); it was kept as ")
+                                    + QDir::toNativeSeparators(report.keptAsPath)
+                                    + QStringLiteral(" and the lobby starts with default settings."));
+        break;
+    case RegFileRegistry::LoadReport::Outcome::Stuck:
+        d->say(ChatColour::Red, QStringLiteral("The settings file ") + shownPath + QStringLiteral(" could not be read (")
+                                    + report.reason
+                                    + QStringLiteral(") nor moved aside; the lobby starts with default settings and saves none until it is moved or repaired."));
+        break;
+    }
+}
+
+LobbySettingsStore::~LobbySettingsStore() = default;
+
+RegistryBackend &LobbySettingsStore::registry()
+{
+    return *d->registry;
+}
+
+QString LobbySettingsStore::settingsFilePath() const
+{
+    return d->file->filePath();
+}
+
+QString LobbySettingsStore::lastWriteError() const
+{
+    return d->file->lastError();
+}
+
+namespace {
+
+QString readText(RegistryBackend &backend, const QString &key, const QString &name)
+{
+    cRegistry reg(backend);
+    reg.SectionKey = key;
+    reg.ValueKey = name;
+    return reg.Value().toString();
+}
+
+void writeText(RegistryBackend &backend, const QString &key, const QString &name, const QString &text)
+{
+    cRegistry reg(backend);
+    reg.SectionKey = key;
+    reg.ValueKey = name;
+    reg.ValueType = RegType::Sz;
+    reg.setValue(text);
+}
+
+} // namespace
+
+QString LobbySettingsStore::programText(const QString &name)
+{
+    return readText(*d->registry, programKey(), name);
+}
+
+QString LobbySettingsStore::displayText(const QString &name)
+{
+    return readText(*d->registry, displayKey(), name);
+}
+
+void LobbySettingsStore::setProgramText(const QString &name, const QString &text)
+{
+    writeText(*d->registry, programKey(), name, text);
+}
+
+void LobbySettingsStore::setDisplayText(const QString &name, const QString &text)
+{
+    writeText(*d->registry, displayKey(), name, text);
+}
+
+bool LobbySettingsStore::hasProgramValue(const QString &name)
+{
+    return d->registry->read(RegRoot::CurrentUser, programKey(), name).has_value();
+}
+
+void LobbySettingsStore::deleteProgramValue(const QString &name)
+{
+    cRegistry reg(*d->registry);
+    reg.SectionKey = programKey();
+    reg.ValueKey = name;
+    reg.DeleteValue();
+}
+
+QString LobbySettingsStore::ReadProtected(const QString &name)
+{
+    const std::optional<RegValue> stored = d->registry->read(RegRoot::CurrentUser, programKey(), name);
+    if (!stored)
+        return {};
+    if (stored->type == RegType::Binary) {
+        const std::optional<QByteArray> plain = d->protector->unprotect(stored->data.toByteArray());
+        return plain ? QString::fromUtf8(*plain) : QString();
+    }
+    // A plain copy left by an earlier version: use it, and from now on keep it protected only.
+    cRegistry reg(*d->registry);
+    reg.SectionKey = programKey();
+    reg.ValueKey = name;
+    const QString text = reg.Value().toString();
+    if (!text.isEmpty()) {
+        try {
+            WriteProtected(name, text);
+        } catch (const LobbyError &) {
+            // The plain copy stays; the next read tries again.
+        }
+    }
+    return text;
+}
+
+void LobbySettingsStore::WriteProtected(const QString &name, const QString &text)
+{
+    const std::optional<QByteArray> blob = d->protector->protect(text.toUtf8());
+    d->showProtectionNotice();
+    if (!blob) {
+        throw LobbyError(QStringLiteral("Failed to protect the value '") + name
+                             + QStringLiteral("': no key for password protection could be had"),
+                         cRegistry::kStoreError, cRegistry::errorSource());
+    }
+    cRegistry reg(*d->registry);
+    reg.SectionKey = programKey();
+    reg.ValueKey = name;
+    reg.ValueType = RegType::Binary;
+    reg.setValue(*blob);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "settings/server_list.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+class CountryTable;
+class LobbySettingsStore;
+
+// What the settings load hands to the lobby besides the record.
+struct SettingsLoadResult {
+    QStringList serverChoices;          // the non-empty server slots in slot order (the server drop-down)
+    int serverChoice = 0;               // the position selected among them
+    std::optional<qint16> serverIndex;  // set only when the stored ServerNum names a listed server
+    QString gta2Name;                   // GTA2's PlayerName
+    QString ircName;                    // Username, or the GTA2 name; the caption shows it
+    QString ircPassword;                // the stored Password; empty when none
+    std::optional<QString> gta2Folder;  // the stored folder, ending with "/"; unset when none is stored
+    std::optional<QString> countryCode; // unset: the user's country code stays as it was
+    int countryRow = 0;                 // selected rows of the country table
+    int location1Row = 0;
+    int location2Row = 0;
+};
+
+// Reads the settings record and the run-time values from the store, as the settings dialog loads:
+// defaults for what is missing, the Windows location when no country is stored.
+class SettingsLoader {
+public:
+    SettingsLoader(LobbySettingsStore &store, const CountryTable &countries);
+
+    // Fills store.record() and returns the rest. `currentGta2Folder` stays in the record when no folder is stored.
+    SettingsLoadResult load(const std::array<QString, kServerListSlots> &serverList, const QString &currentGta2Folder = {});
+    // The step that was running when load() threw (for the "error with settings form" line).
+    int lastStep() const { return m_step; }
+
+    // Windows' location number to a country code: "12" AU, "70" EE, "176" NL, "191" PL, "242" UK; else empty.
+    static QString nationCode(const QString &nation);
+
+private:
+    LobbySettingsStore &m_store;
+    const CountryTable &m_countries;
+    int m_step = 0;
+};

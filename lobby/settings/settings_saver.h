@@ -1,0 +1,41 @@
+#pragma once
+
+#include "settings/lobby_settings.h"
+
+#include <QString>
+
+class LobbySettingsStore;
+
+// What the settings dialog holds when OK is pressed. The record carries the boxes that have a setting of
+// their own: Username (IRC name box), GTA2folder (folder box), Country/Location1/Location2 (codes of the
+// selected rows), Ping (the box's text), the check boxes, the sound paths and txtWordAlert.
+struct SettingsForm {
+    LobbySettings record;
+    QString password;     // the NickServ password box
+    QString gta2Name;     // GTA2's player name box
+    int serverChoice = 0; // position selected in the server drop-down
+};
+
+// The run-time values that OK sets, each at its point in the order.
+struct SettingsRunValues {
+    QString wantedNick;
+    QString gta2Folder;
+    qint16 serverIndex = 0;
+    QString ircPassword;
+    QString countryCode;
+};
+
+// Stores the dialog's values in the order OK always stored them. A failure stops there: values written
+// before it stay written and `run` keeps what was applied.
+class SettingsSaver {
+public:
+    explicit SettingsSaver(LobbySettingsStore &store);
+
+    // Throws LobbyError (26001 for a store refusal); lastStep() then names the failing step.
+    void save(const SettingsForm &form, SettingsRunValues &run);
+    int lastStep() const { return m_step; }
+
+private:
+    LobbySettingsStore &m_store;
+    int m_step = 0;
+};

@@ -1,0 +1,330 @@
+#include "common/country_table.h"
+#include "common/lobby_error.h"
+#include "fake_data_protector.h"
+#include "settings/builtin_servers.h"
+#include "settings/lobby_settings_store.h"
+#include "settings/memory_registry.h"
+#include "settings/settings_loader.h"
+#include "settings/settings_saver.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kGta2Key = QStringLiteral("software\\dma design ltd\\gta2\\network");
+const QString kGeoKey = QStringLiteral("Control Panel\\International\\Geo");
+
+std::array<QString, kServerListSlots> builtinSlots()
+{
+    std::array<QString, kServerListSlots> slots_;
+    std::copy(builtinServers().begin(), builtinServers().end(), slots_.begin());
+    return slots_;
+}
+
+QString optionalText(const std::optional<QString> &value)
+{
+    return value ? *value : QStringLiteral("<unset>");
+}
+
+// One field of the load's outcome, by name, as text.
+QString fieldOf(const SettingsLoadResult &r, const LobbySettings &s, const QString &field)
+{
+    const QHash<QString, QString> fields = {
+        {QStringLiteral("serverIndex"), r.serverIndex ? QString::number(*r.serverIndex) : QStringLiteral("<unset>")},
+        {QStringLiteral("serverChoice"), QString::number(r.serverChoice)},
+        {QStringLiteral("ircName"), r.ircName},
+        {QStringLiteral("ircPassword"), r.ircPassword},
+        {QStringLiteral("gta2Folder"), optionalText(r.gta2Folder)},
+        {QStringLiteral("countryCode"), optionalText(r.countryCode)},
+        {QStringLiteral("rows"), QStringLiteral("%1 %2 %3").arg(r.countryRow).arg(r.location1Row).arg(r.location2Row)},
+        {QStringLiteral("Country"), s.Country},
+        {QStringLiteral("Location1"), s.Location1},
+        {QStringLiteral("Location2"), s.Location2},
+        {QStringLiteral("GTA2folder"), s.GTA2folder},
+        {QStringLiteral("Ping"), s.Ping},
+        {QStringLiteral("Timestamp"), QString::number(s.Timestamp)},
+        {QStringLiteral("Flash1"), QString::number(s.Flash1)},
+        {QStringLiteral("PingHost"), QString::number(s.PingHost)},
+        {QStringLiteral("Reconnect"), QString::number(s.Reconnect)},
+        {QStringLiteral("chkSoundJoin"), QString::number(s.chkSoundJoin)},
+        {QStringLiteral("txtWordAlert"), s.txtWordAlert},
+        {QStringLiteral("SoundPing"), s.SoundPing},
+    };
+    Q_ASSERT(fields.contains(field));
+    return fields.value(field);
+}
+
+} // namespace
+
+class TestSettingsLoader : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    MemoryRegistry *m_gta2 = nullptr;
+    CountryTable m_countries;
+
+    std::unique_ptr<LobbySettingsStore> makeStore(bool withGta2Registry = true)
+    {
+        auto gta2 = withGta2Registry ? std::make_unique<MemoryRegistry>() : nullptr;
+        m_gta2 = gta2.get();
+        return std::make_unique<LobbySettingsStore>(m_dir.path(), std::move(gta2), std::make_unique<FakeDataProtector>(),
+                                                    LobbySettingsStore::Notify());
+    }
+    // "Name=text" or "Name=dword:N" into the program key.
+    static void storeValues(LobbySettingsStore &store, const QStringList &values)
+    {
+        for (const QString &pair : values) {
+            const QString name = pair.section(QLatin1Char('='), 0, 0);
+            const QString value = pair.section(QLatin1Char('='), 1);
+            if (value.startsWith(QStringLiteral("dword:")))
+                store.registry().write(RegRoot::CurrentUser, LobbySettingsStore::programKey(), name,
+                                       {RegType::Dword, QVariant::fromValue(value.mid(6).toUInt())});
+            else
+                store.setProgramText(name, value);
+        }
+    }
+    QString programText(LobbySettingsStore &store, const QString &name) { return store.programText(name); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QFile::remove(m_dir.filePath(QStringLiteral("settings.reg")));
+    }
+
+    void emptyStoreGivesDefaults()
+    {
+        auto store = makeStore();
+        m_gta2->write(RegRoot::LocalMachine, kGta2Key, QStringLiteral("PlayerName"), {RegType::Sz, QStringLiteral("Ped")});
+        SettingsLoader loader(*store, m_countries);
+        const SettingsLoadResult r = loader.load(builtinSlots(), QStringLiteral("/games/gta2/"));
+        const LobbySettings &s = store->record();
+
+        QCOMPARE(r.serverChoices.size(), kBuiltinServerCount);
+        QCOMPARE(*r.serverIndex, qint16(0)); // a missing ServerNum reads as 0
+        QCOMPARE(r.gta2Name, QStringLiteral("Ped"));
+        QCOMPARE(r.ircName, QStringLiteral("Ped"));
+        QCOMPARE(r.ircPassword, QString());
+        QVERIFY(!r.gta2Folder);
+        QVERIFY(!r.countryCode);
+        QCOMPARE(s.GTA2folder, QStringLiteral("/games/gta2/"));
+        QCOMPARE(s.Username, QStringLiteral("Ped"));
+        QCOMPARE(s.txtWordAlert, QStringLiteral("Ped"));
+        QCOMPARE(s.Country, QStringLiteral("??"));
+        QCOMPARE(s.Location1, QStringLiteral("??"));
+        QCOMPARE(s.Location2, QStringLiteral("??"));
+        QCOMPARE(s.Ping, QStringLiteral("150"));
+        QCOMPARE(s.PingHost + s.NETPANEL + s.Reconnect + s.chkMuteAlertSound + s.ConnectOnStartup, 0);
+        QCOMPARE(s.Timestamp, 1);
+        QCOMPARE(s.Flash1 + s.Flash2 + s.Flash3, 3);
+        QCOMPARE(s.chkSoundLocation1 + s.chkSoundLocation2 + s.chkSoundPing + s.chkSoundWordAlert + s.chkSoundPrivmsg + s.chkSoundJoin, 6);
+        QVERIFY(s.SoundLocation1.isEmpty() && s.SoundLocation2.isEmpty() && s.SoundPing.isEmpty() && s.SoundWordAlert.isEmpty()
+                && s.SoundPrivmsg.isEmpty() && s.SoundJoin.isEmpty());
+        // Loading stores nothing.
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("settings.reg"))));
+    }
+
+    void loads_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("nation");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        const QStringList none;
+        QTest::newRow("timestamp written lower-case") << QStringList{QStringLiteral("timestamp=0")} << QString() << "Timestamp" << "0";
+        QTest::newRow("GTA2Folder read as GTA2folder") << QStringList{QStringLiteral("GTA2Folder=/games/GTA2")} << QString()
+                                                       << "gta2Folder" << "/games/GTA2/";
+        QTest::newRow("folder already ends in a separator") << QStringList{QStringLiteral("GTA2folder=/opt/gta2/")} << QString()
+                                                            << "GTA2folder" << "/opt/gta2/";
+        QTest::newRow("ServerNum in range") << QStringList{QStringLiteral("ServerNum=7")} << QString() << "serverIndex" << "7";
+        QTest::newRow("ServerNum as DWORD") << QStringList{QStringLiteral("ServerNum=dword:3")} << QString() << "serverIndex" << "3";
+        QTest::newRow("ServerNum past the list") << QStringList{QStringLiteral("ServerNum=8")} << QString() << "serverIndex" << "<unset>";
+        QTest::newRow("ServerNum past the list selects the first") << QStringList{QStringLiteral("ServerNum=19")} << QString()
+                                                                   << "serverChoice" << "0";
+        QTest::newRow("ServerNum negative") << QStringList{QStringLiteral("ServerNum=-1")} << QString() << "serverIndex" << "<unset>";
+        QTest::newRow("stored country wins over the location") << QStringList{QStringLiteral("Country=DE")} << "176" << "countryCode" << "DE";
+        QTest::newRow("Bahamas selects its first row") << QStringList{QStringLiteral("Country=BS")} << QString() << "rows" << "17 17 0";
+        QTest::newRow("unknown stored country") << QStringList{QStringLiteral("Country=XX")} << QString() << "countryCode" << "<unset>";
+        QTest::newRow("stored ?? is row 0") << QStringList{QStringLiteral("Country=??")} << QString() << "countryCode" << "??";
+        QTest::newRow("Nation 12") << none << "12" << "countryCode" << "AU";
+        QTest::newRow("Nation 70") << none << "70" << "countryCode" << "EE";
+        QTest::newRow("Nation 176") << none << "176" << "rows" << "156 156 0";
+        QTest::newRow("Nation 191") << none << "191" << "Country" << "PL";
+        QTest::newRow("Nation 242") << none << "242" << "countryCode" << "UK";
+        QTest::newRow("Nation not listed") << none << "94" << "countryCode" << "<unset>";
+        QTest::newRow("Nation not listed shows Somewhere") << none << "94" << "Country" << "??";
+        QTest::newRow("Location1 of its own") << QStringList{QStringLiteral("Country=NL"), QStringLiteral("Location1=AW")} << QString()
+                                              << "rows" << "156 13 0";
+        QTest::newRow("Location2 unknown") << QStringList{QStringLiteral("Location2=QQ")} << QString() << "Location2" << "??";
+        QTest::newRow("Location2") << QStringList{QStringLiteral("Location2=US")} << QString() << "Location2" << "US";
+        QTest::newRow("Ping with leading zero") << QStringList{QStringLiteral("Ping=0150")} << QString() << "Ping" << "150";
+        QTest::newRow("Ping not a number") << QStringList{QStringLiteral("Ping=abc")} << QString() << "Ping" << "0";
+        QTest::newRow("Ping as DWORD") << QStringList{QStringLiteral("Ping=dword:90")} << QString() << "Ping" << "90";
+        QTest::newRow("check box off") << QStringList{QStringLiteral("Flash1=0")} << QString() << "Flash1" << "0";
+        QTest::newRow("check box on") << QStringList{QStringLiteral("PingHost=1")} << QString() << "PingHost" << "1";
+        QTest::newRow("check box as DWORD") << QStringList{QStringLiteral("Reconnect=dword:1")} << QString() << "Reconnect" << "1";
+        QTest::newRow("sound box off") << QStringList{QStringLiteral("chkSoundJoin=0")} << QString() << "chkSoundJoin" << "0";
+        QTest::newRow("stored nick") << QStringList{QStringLiteral("Username=Bob")} << QString() << "ircName" << "Bob";
+        QTest::newRow("word alert follows the nick") << QStringList{QStringLiteral("username=Bob")} << QString() << "txtWordAlert" << "Bob";
+        QTest::newRow("word alert of its own") << QStringList{QStringLiteral("Username=Bob"), QStringLiteral("txtWordAlert=gta")}
+                                               << QString() << "txtWordAlert" << "gta";
+        QTest::newRow("sound path") << QStringList{QStringLiteral("SoundPing=C:\\ping.wav")} << QString() << "SoundPing" << "C:\\ping.wav";
+        QTest::newRow("plain-text password") << QStringList{QStringLiteral("Password=hunter2")} << QString() << "ircPassword" << "hunter2";
+    }
+    void loads()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, nation);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        auto store = makeStore();
+        storeValues(*store, stored);
+        if (!nation.isEmpty())
+            m_gta2->write(RegRoot::CurrentUser, kGeoKey, QStringLiteral("Nation"), {RegType::Sz, nation});
+        SettingsLoader loader(*store, m_countries);
+        const SettingsLoadResult r = loader.load(builtinSlots());
+        QCOMPARE(fieldOf(r, store->record(), field), expected);
+    }
+
+    void plainPasswordIsProtectedByTheLoad()
+    {
+        auto store = makeStore();
+        store->setProgramText(QStringLiteral("Password"), QStringLiteral("hunter2"));
+        SettingsLoader(*store, m_countries).load(builtinSlots());
+        const auto value = store->registry().read(RegRoot::CurrentUser, LobbySettingsStore::programKey(), QStringLiteral("Password"));
+        QCOMPARE(value->type, RegType::Binary);
+    }
+
+    void serverPositionCountsListedServersOnly()
+    {
+        auto store = makeStore();
+        store->setProgramText(QStringLiteral("ServerNum"), QStringLiteral("1"));
+        std::array<QString, kServerListSlots> slots_;
+        slots_[0] = QStringLiteral("a");
+        slots_[2] = QStringLiteral("c");
+        const SettingsLoadResult r = SettingsLoader(*store, m_countries).load(slots_);
+        QCOMPARE(r.serverChoices, (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+        QCOMPARE(*r.serverIndex, qint16(1));
+    }
+
+    // OK stores in the dialog's own order; a fresh store shows that order in the file.
+    void saveWritesInOrder()
+    {
+        auto store = makeStore();
+        SettingsForm form;
+        form.record.Username = QStringLiteral("Bob");
+        form.record.GTA2folder = QStringLiteral("/games/gta2/");
+        form.record.Country = QStringLiteral("NL");
+        form.record.Location1 = QStringLiteral("NL");
+        form.record.Location2 = QStringLiteral("??");
+        form.record.SoundLocation1 = QStringLiteral("l1.wav");
+        form.record.SoundLocation2 = QStringLiteral("l2.wav");
+        form.record.SoundPing = QStringLiteral("p.wav");
+        form.record.SoundWordAlert = QStringLiteral("w.wav");
+        form.record.SoundPrivmsg = QStringLiteral("m.wav");
+        form.record.SoundJoin = QStringLiteral("j.wav");
+        form.record.txtWordAlert = QStringLiteral("bob");
+        form.password = QStringLiteral("pw");
+        form.gta2Name = QStringLiteral("Robert");
+        form.serverChoice = 2;
+        SettingsRunValues run;
+        SettingsSaver(*store).save(form, run);
+
+        QFile file(m_dir.filePath(QStringLiteral("settings.reg")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList names;
+        const QRegularExpression valueName(QStringLiteral("^\"([^\"]+)\"="));
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const auto match = valueName.match(QString::fromUtf8(line));
+            if (match.hasMatch())
+                names << match.captured(1);
+        }
+        QCOMPARE(names.join(QLatin1Char(' ')),
+                 QStringLiteral("Username ServerNum Password GTA2Folder Reconnect chkMuteAlertSound NETPANEL PingHost "
+                                "SoundLocation1 SoundLocation2 SoundPing SoundWordAlert txtWordAlert SoundPrivmsg SoundJoin "
+                                "Country Location1 Location2 Ping Flash1 Flash2 Flash3 chkSoundLocation1 chkSoundLocation2 "
+                                "chkSoundPing chkSoundWordAlert chkSoundPrivmsg chkSoundJoin timestamp ConnectOnStartup"));
+        QCOMPARE(m_gta2->read(RegRoot::LocalMachine, kGta2Key, QStringLiteral("PlayerName"))->data.toString(), QStringLiteral("Robert"));
+        QCOMPARE(run.wantedNick, QStringLiteral("Bob"));
+        QCOMPARE(run.gta2Folder, QStringLiteral("/games/gta2/"));
+        QCOMPARE(run.serverIndex, qint16(2));
+        QCOMPARE(run.ircPassword, QStringLiteral("pw"));
+        QCOMPARE(run.countryCode, QStringLiteral("NL"));
+
+        // What was saved loads back the same.
+        const LobbySettings saved = store->record();
+        const SettingsLoadResult r = SettingsLoader(*store, m_countries).load(builtinSlots());
+        QCOMPARE(store->record().Username, saved.Username);
+        QCOMPARE(store->record().SoundJoin, QStringLiteral("j.wav"));
+        QCOMPARE(store->record().Timestamp, saved.Timestamp);
+        QCOMPARE(r.ircPassword, QStringLiteral("pw"));
+        QCOMPARE(*r.serverIndex, qint16(2));
+        QCOMPARE(*r.countryCode, QStringLiteral("NL"));
+    }
+
+    void emptySoundPathDoesNotClearStoredOne()
+    {
+        auto store = makeStore();
+        store->setProgramText(QStringLiteral("SoundPing"), QStringLiteral("old.wav"));
+        SettingsForm form;
+        form.record.SoundPing.clear();
+        SettingsRunValues run;
+        SettingsSaver(*store).save(form, run);
+        QCOMPARE(store->programText(QStringLiteral("SoundPing")), QStringLiteral("old.wav"));
+        QCOMPARE(store->record().SoundPing, QStringLiteral("old.wav"));
+    }
+
+    void passwordOnOk_data()
+    {
+        QTest::addColumn<bool>("storedBefore");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("storedAfter");
+        QTest::newRow("box filled") << false << "pw" << true;
+        QTest::newRow("box emptied deletes the stored one") << true << "" << false;
+        QTest::newRow("box empty, nothing stored: nothing happens") << false << "" << false;
+    }
+    void passwordOnOk()
+    {
+        QFETCH(bool, storedBefore);
+        QFETCH(QString, box);
+        QFETCH(bool, storedAfter);
+        auto store = makeStore();
+        if (storedBefore)
+            store->WriteProtected(QStringLiteral("Password"), QStringLiteral("old"));
+        SettingsForm form;
+        form.password = box;
+        SettingsRunValues run;
+        SettingsSaver(*store).save(form, run);
+        QCOMPARE(store->hasProgramValue(QStringLiteral("Password")), storedAfter);
+        QCOMPARE(run.ircPassword, box);
+        if (storedAfter)
+            QCOMPARE(store->ReadProtected(QStringLiteral("Password")), box);
+    }
+
+    // Without write access to GTA2's keys OK stops before the lobby's own values.
+    void refusedPlayerNameStopsAtSecondStep()
+    {
+        auto store = makeStore(false);
+        SettingsForm form;
+        form.record.Username = QStringLiteral("Bob");
+        SettingsRunValues run;
+        SettingsSaver saver(*store);
+        try {
+            saver.save(form, run);
+            QFAIL("no error raised");
+        } catch (const LobbyError &e) {
+            QCOMPARE(e.number(), 26001);
+            QVERIFY(e.description().contains(QStringLiteral("'-2147483646'")));
+        }
+        QCOMPARE(saver.lastStep(), 2);
+        QCOMPARE(run.wantedNick, QStringLiteral("Bob"));
+        QVERIFY(!store->hasProgramValue(QStringLiteral("Username")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsLoader)
+#include "tst_settings_loader.moc"
