@@ -6,3 +6,10 @@ QString failureText(const std::exception &e)
         return lobbyError->description();
     return QString::fromLocal8Bit(e.what());
 }
+
+int errorNumber(const std::exception &e)
+{
+    if (const auto *lobbyError = dynamic_cast<const LobbyError *>(&e))
+        return lobbyError->number();
+    return 0;
+}

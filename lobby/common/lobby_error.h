@@ -23,3 +23,6 @@ private:
 
 // The text of any failure caught by a handler.
 QString failureText(const std::exception &e);
+
+// The number of a LobbyError (0 for other failures).
+int errorNumber(const std::exception &e);

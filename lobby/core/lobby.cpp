@@ -15,6 +15,9 @@
 #include "protocol/games_list.h"
 #include "protocol/lobby_protocol.h"
 #include "settings/lobby_settings_store.h"
+#include "settings/session_setting.h"
+#include "net/local_addresses.h"
+#include "settings/server_list.h"
 
 Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     : QObject(parent)
@@ -54,4 +57,147 @@ const CountryTable &Lobby::countries() const
 void Lobby::updateTitle()
 {
     m_controls.setCaption(AppInfo::captionWithNick(m_session->currentNick));
+}
+
+Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
+{
+    int step = 4;
+    try {
+        LobbySettingsStore &store = *m_settings;
+        const QString helpSite = sessionSetting(store, SessionSetting::HelpSite);
+        m_session->wantedNick = store.programText(QStringLiteral("Username"));
+        if (m_session->wantedNick.isEmpty())
+            m_session->wantedNick = gta2PlayerName();
+        if (m_session->wantedNick.isEmpty())
+            m_session->wantedNick = QStringLiteral("GTA2Guy");
+        step = 5;
+        m_session->manualSignOut = true;
+        step = 6;
+        m_controls.setCreateGameEnabled(false);
+        m_controls.setSignOutEnabled(false);
+        step = 7;
+        m_controls.setChatInputEnabled(false);
+        m_controls.setTopic(helpSite);
+        step = 11;
+        const auto servers = LoadServerList(m_environment.homeFolder);
+        std::copy(servers.begin(), servers.end(), m_session->serverList.begin());
+        step = 12;
+        m_roster->setSort(store.displayText(QStringLiteral("lvLB(1).SortKey")).toInt(),
+                          store.displayText(QStringLiteral("lvLB(1).SortOrder")).toInt() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        step = 15;
+        const QStringList addresses = DetectLocalAddresses();
+        step = 17;
+        showWelcomeLines(helpSite);
+        step = 18;
+        m_state.behindRouter = IsBehindRouter(addresses);
+        if (m_state.behindRouter) {
+            displaychat(ChatColour::Red, QStringLiteral("This computer is behind a NAT enabled network device."));
+            displaychat(ChatColour::Red, QStringLiteral("GTA2 requires ports to be open even if you are only trying to join a game."));
+            displaychat(ChatColour::Red, QStringLiteral("Check ") + helpSite + QStringLiteral("/gta2/network-help for information on how to open ports."));
+            displaychat(ChatColour::Black, QString());
+        }
+        step = 19;
+        displaychat(ChatColour::Black, QStringLiteral("To chat in GTA2, push F10.  If another app is bound to F10 then chat may not work."));
+        displaychat(ChatColour::Black, QStringLiteral("If you push F8, Windows keys or alt tab then GTA2 will quit.  GTA2 doesn't like to lose focus."));
+        displaychat(ChatColour::Black, QString());
+        displaychat(ChatColour::Black, QStringLiteral("To join a game, single click on a name in the Host list (top left)."));
+        displaychat(ChatColour::Black, QStringLiteral("If the GTA2 Network window is blank and the join button is disabled, it means you, the host or both players have not opened port 47624 TCP/UDP and the port range 2300-2400 TCP/UDP."));
+        step = 20;
+        m_gta2->setFolder(m_gta2->searchFolder());
+        loadSettingsRecord();
+        step = 21;
+        m_session->ircPassword = store.ReadProtected(QStringLiteral("Password"));
+        if (m_session->ircPassword.isEmpty())
+            m_session->ircPassword = sessionSetting(store, SessionSetting::PlaceholderPassword);
+        step = 26;
+        m_games->setSort(store.displayText(QStringLiteral("lvLB(0).SortKey")).toInt(),
+                         store.displayText(QStringLiteral("lvLB(0).SortOrder")).toInt() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        step = 28;
+        m_state.gta2Language = gta2Language();
+        step = 29;
+        m_gta2->DisplayVerInfo();
+        step = 30;
+        const QString joinAddress = arguments.join(QLatin1Char(' ')).trimmed();
+        if (!joinAddress.isEmpty()) {
+            m_state.joinAddress = joinAddress;
+            m_gta2->LaunchGTA2Join(joinAddress);
+            Shutdown();
+            return StartUpResult::Exit;
+        }
+        step = 31;
+        m_status->start();
+        if (m_settings->record().ConnectOnStartup) {
+            displaychat(ChatColour::Black, QStringLiteral("Connecting..."));
+            m_session->cmdConnect_click();
+        }
+    } catch (const std::exception &e) {
+        displaychat(ChatColour::Black, QStringLiteral("Error during startup:") + failureText(e) + QLatin1Char(' ')
+                                           + QString::number(errorNumber(e)) + QStringLiteral(" Line: ") + QString::number(step));
+        m_status->start();
+        if (m_settings->record().ConnectOnStartup)
+            m_session->cmdConnect_click();
+    }
+    return StartUpResult::ShowWindow;
+}
+
+void Lobby::showWelcomeLines(const QString &helpSite)
+{
+    displaychat(ChatColour::Black, AppInfo::caption() + QStringLiteral(".  For help and updates check ") + helpSite + QLatin1Char('.'));
+    displaychat(ChatColour::Black, QStringLiteral("GTA2 uses port 47624 TCP/UDP and the port range 2300-2400 TCP/UDP."));
+    displaychat(ChatColour::Black, QStringLiteral("If using an application firewall, you need to allow dplaysvr.exe, gta2.exe and Anywhere Lobby.exe"));
+    displaychat(ChatColour::Black, QString());
+}
+
+void Lobby::Shutdown()
+{
+    try {
+        storeSettingsAtShutdown();
+        emit finished();
+    } catch (const std::exception &e) {
+        displaychat(ChatColour::Black, failureText(e));
+        prompter().askYesNo(AppInfo::productName(), QStringLiteral("Are you sure you want to quit?"), [this](bool yes) {
+            if (yes)
+                emit finished();
+        });
+    }
+}
+
+void Lobby::storeSettingsAtShutdown()
+{
+    LobbySettingsStore &store = *m_settings;
+    // 1. GTA2's network settings with the current join address, plus the folder, the lobby's folder and the country.
+    m_gta2->WriteGTA2NetworkSettings(m_state.joinAddress);
+    if (!m_gta2->folder().isEmpty())
+        store.setProgramText(QStringLiteral("GTA2Folder"), m_gta2->folder());
+    store.setProgramText(QStringLiteral("LBfolder"), m_environment.homeFolder);
+    store.setProgramText(QStringLiteral("Country"), m_state.countryCode.isEmpty() ? QStringLiteral("??") : m_state.countryCode);
+    // 3. The server rotation may have moved on.
+    store.setProgramText(QStringLiteral("ServerNum"), QString::number(m_session->serverIndex));
+    // 4. Sort state, then the window's own layout.
+    store.setDisplayText(QStringLiteral("lvLB(0).SortKey"), QString::number(m_games->sortKey()));
+    store.setDisplayText(QStringLiteral("lvLB(0).SortOrder"), QString::number(m_games->sortOrder() == Qt::DescendingOrder ? 1 : 0));
+    store.setDisplayText(QStringLiteral("lvLB(1).SortKey"), QString::number(m_roster->sortKey()));
+    store.setDisplayText(QStringLiteral("lvLB(1).SortOrder"), QString::number(m_roster->sortOrder() == Qt::DescendingOrder ? 1 : 0));
+    if (m_layoutWriter)
+        m_layoutWriter();
+    // 5. The one-shot debug values of a single-player test.
+    m_gta2->deleteDebugValues();
+}
+
+QString Lobby::gta2PlayerName()
+{
+    const auto value = m_settings->registry().read(RegRoot::LocalMachine, QStringLiteral("software\\dma design ltd\\gta2\\network"),
+                                                   QStringLiteral("PlayerName"));
+    return value ? value->data.toString() : QString();
+}
+
+QString Lobby::gta2Language()
+{
+    const auto value = m_settings->registry().read(RegRoot::LocalMachine, QStringLiteral("software\\dma design ltd\\gta2\\Option"),
+                                                   QStringLiteral("Language"));
+    return value ? value->data.toString() : QString();
+}
+
+void Lobby::loadSettingsRecord()
+{
 }

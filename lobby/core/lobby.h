@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class Alerts;
@@ -39,10 +40,15 @@ public:
     explicit Lobby(LobbyEnvironment environment, QObject *parent = nullptr);
     ~Lobby() override;
 
-    // Start-up as the main window's load runs it, minus the widgets. `arguments` excludes the program name.
-    void startUp(const QStringList &arguments);
-    // Stores everything; true when the lobby may end.
-    bool Shutdown();
+    enum class StartUpResult { ShowWindow, Exit };
+    // Start-up as the main window's load runs it, minus the widgets. `arguments` excludes the program
+    // name; a non-empty command line is a join address: GTA2 is started for it and the lobby ends.
+    StartUpResult startUp(const QStringList &arguments);
+    // Stores settings and layout, then emits finished(). When storing fails, the user is asked
+    // whether to quit anyway.
+    void Shutdown();
+    // The UI's part of the shutdown (window geometry, column widths), run inside Shutdown.
+    void setLayoutWriter(std::function<void()> writer) { m_layoutWriter = std::move(writer); }
 
     ChatLog &chat() { return m_chat; }
     LobbyControls &controls() { return m_controls; }
@@ -67,7 +73,16 @@ public:
     // The caption with the current nick.
     void updateTitle();
 
+signals:
+    // The lobby has stored everything and the program should end.
+    void finished();
+
 private:
+    void showWelcomeLines(const QString &helpSite);
+    void loadSettingsRecord();
+    QString gta2PlayerName();
+    QString gta2Language();
+    void storeSettingsAtShutdown();
     LobbyEnvironment m_environment;
     ChatLog m_chat;
     LobbyControls m_controls;
@@ -84,4 +99,5 @@ private:
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<ChatCommands> m_commands;
     std::unique_ptr<StatusMonitor> m_status;
+    std::function<void()> m_layoutWriter;
 };

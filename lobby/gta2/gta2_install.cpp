@@ -26,6 +26,25 @@ bool Gta2Install::hasExecutable() const
 
 void Gta2Install::DisplayVerInfo() {}
 
+QString Gta2Install::searchFolder()
+{
+    return m_lobby.settings().programText(QStringLiteral("GTA2folder"));
+}
+
+void Gta2Install::WriteGTA2NetworkSettings(const QString &) {}
+
+void Gta2Install::LaunchGTA2Join(const QString &) {}
+
+void Gta2Install::deleteDebugValues()
+{
+    static const QString debugKey = QStringLiteral("software\\dma design ltd\\gta2\\Debug\\");
+    RegistryBackend &registry = m_lobby.settings().registry();
+    for (const QString name : {QStringLiteral("skip_frontend"), QStringLiteral("play_replay")}) {
+        if (registry.read(RegRoot::LocalMachine, debugKey, name))
+            registry.remove(RegRoot::LocalMachine, debugKey, name);
+    }
+}
+
 void Gta2Install::BrowseForGTA2Folder(std::function<void(bool)> done)
 {
     m_lobby.prompter().chooseFolder(QStringLiteral("Where is GTA2 installed?"), m_folder,

@@ -21,6 +21,16 @@ public:
     QString versionLabel() const { return m_versionLabel; }
     QString versionCode() const { return m_versionCode; }
 
+    // The start-up search: the stored folder first, then the usual install places.
+    QString searchFolder();
+
+    // Writes GTA2's network settings for the join address (empty: a local-network search).
+    void WriteGTA2NetworkSettings(const QString &joinAddress);
+    // Starts GTA2 to join the game at `address` (the command-line join).
+    void LaunchGTA2Join(const QString &address);
+    // Deletes the single-player test's one-shot Debug values when present.
+    void deleteDebugValues();
+
     // The folder dialog; `done(true)` when a folder was accepted (and stored).
     void BrowseForGTA2Folder(std::function<void(bool accepted)> done);
     bool browseCancelled = false;

@@ -145,6 +145,13 @@ void IrcSession::onReadyRead()
     processBytes(bytes);
 }
 
+void IrcSession::receiveBytesForTest(const QByteArray &bytes)
+{
+    m_receivingForTest = true;
+    processBytes(bytes);
+    m_receivingForTest = false;
+}
+
 void IrcSession::processBytes(const QByteArray &bytes)
 {
     int location = 1;
@@ -163,7 +170,7 @@ void IrcSession::processBytes(const QByteArray &bytes)
                     m_lineHandler(line);
                 location = 3;
                 // The dispatcher may have signed out: the rest of the block belongs to no session.
-                if (socketState() != SocketState::Connected)
+                if (!m_receivingForTest && socketState() != SocketState::Connected)
                     return;
                 location = 1;
             } else if (byte == '\r' || m_discardingLongLine) {
@@ -230,12 +237,16 @@ void IrcSession::SignOut()
 
 void IrcSession::closeSocket()
 {
-    m_remoteClosed = false;
-    m_errorState = false;
+    m_receivingForTest = false;
+    // Closing emits disconnected() at once; that is our own close, not the server's.
+    m_closingByUs = true;
     if (m_socket->state() == QAbstractSocket::ConnectedState)
         m_socket->disconnectFromHost();
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->abort();
+    m_closingByUs = false;
+    m_remoteClosed = false;
+    m_errorState = false;
 }
 
 void IrcSession::SetSignedOutState()
@@ -290,12 +301,16 @@ void IrcSession::onTimeout()
 
 void IrcSession::onDisconnected()
 {
+    if (m_closingByUs)
+        return;
     // The server closed the link: the status monitor sees "Closing" until it closes the socket.
     m_remoteClosed = true;
 }
 
 void IrcSession::onError()
 {
+    if (m_closingByUs)
+        return;
     const auto error = m_socket->error();
     if (error == QAbstractSocket::RemoteHostClosedError) {
         m_remoteClosed = true;

@@ -75,6 +75,9 @@ public:
 
     // The line consumer (the dispatcher). Runs once per complete line.
     void setLineHandler(std::function<void(const QString &line)> handler) { m_lineHandler = std::move(handler); }
+    // Test and fuzz seam: `bytes` take the receive path as if a connected socket had delivered them. A
+    // sign-out on one of their lines discards the rest, as on a real link.
+    void receiveBytesForTest(const QByteArray &bytes);
 
     QTimer &timeoutTimer() { return m_timTimeout; }
 
@@ -101,5 +104,7 @@ private:
     bool m_discardingLongLine = false;
     bool m_remoteClosed = false;
     bool m_errorState = false;
+    bool m_closingByUs = false;
     std::function<void(const QString &)> m_lineHandler;
+    bool m_receivingForTest = false;
 };
