@@ -7,11 +7,20 @@ IrcTestClient::IrcTestClient(QObject *parent)
     : QObject(parent)
 {
     connect(&m_socket, &QTcpSocket::readyRead, this, &IrcTestClient::readLines);
+    connect(&m_socket, &QTcpSocket::connected, this, [this] { m_wasConnected = true; });
+    connect(&m_socket, &QTcpSocket::connected, this, &IrcTestClient::connected);
     connect(&m_socket, &QTcpSocket::disconnected, this, &IrcTestClient::disconnected);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        // A failed attempt never reaches the connected state, so disconnected() would not come.
+        if (m_socket.state() != QAbstractSocket::ConnectedState && !m_wasConnected)
+            emit disconnected();
+    });
 }
 
 IrcTestClient::~IrcTestClient()
 {
+    // No signals towards owners that are being torn down too.
+    disconnect(&m_socket, nullptr, this, nullptr);
     m_socket.abort();
 }
 
@@ -37,11 +46,18 @@ bool IrcTestClient::waitUntil(Done done, int timeoutMs)
     return done();
 }
 
-bool IrcTestClient::connectTo(quint16 port, int timeoutMs, const QString &host)
+void IrcTestClient::open(quint16 port, const QString &host)
 {
     m_socket.abort();
     m_buffer.clear();
+    m_nick.clear();
+    m_wasConnected = false;
     m_socket.connectToHost(host, port);
+}
+
+bool IrcTestClient::connectTo(quint16 port, int timeoutMs, const QString &host)
+{
+    open(port, host);
     waitUntil([this] {
         const auto state = m_socket.state();
         return state == QAbstractSocket::ConnectedState || state == QAbstractSocket::UnconnectedState;

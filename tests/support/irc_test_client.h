@@ -24,6 +24,9 @@ public:
     explicit IrcTestClient(QObject *parent = nullptr);
     ~IrcTestClient() override;
 
+    // Starts connecting without waiting: connected() or disconnected() follows.
+    void open(quint16 port, const QString &host = QStringLiteral("127.0.0.1"));
+
     // Connects and waits until the TCP connection is up (or failed).
     bool connectTo(quint16 port, int timeoutMs = 5000,
                    const QString &host = QStringLiteral("127.0.0.1"));
@@ -61,7 +64,9 @@ public:
     QString nick() const;
 
 signals:
+    void connected();
     void lineReceived(const QString &line);
+    // The connection closed, or a connection attempt failed.
     void disconnected();
 
 private:
@@ -76,4 +81,5 @@ private:
     QStringList m_lines;
     std::vector<bool> m_used;
     QString m_nick;
+    bool m_wasConnected = false;
 };
