@@ -42,7 +42,10 @@ bool TestIrcNetwork::start(const Options &options)
     QStringList arguments;
     if (options.withNgircd)
         arguments << QStringLiteral("--ngircd");
-    arguments << QStringLiteral("--owner") << QString::number(QCoreApplication::applicationPid()) << m_workDir;
+    arguments << QStringLiteral("--owner") << QString::number(QCoreApplication::applicationPid());
+    if (m_tempDir)
+        arguments << QStringLiteral("--remove-after-owner");
+    arguments << m_workDir;
     if (!runScript(QStringLiteral("start-irc-network.sh"), arguments, options.timeoutMs) || !readEnvFile()) {
         stop();
         return false;

@@ -2,7 +2,7 @@
 # Starts a private IRC network on loopback: InspIRCd with Anope's NickServ
 # linked to it, and optionally an ngIRCd as a second server.
 #
-#   start-irc-network.sh [--ngircd] [--owner PID] <workdir>
+#   start-irc-network.sh [--ngircd] [--owner PID [--remove-after-owner]] <workdir>
 #   start-irc-network.sh --restart-ircd <workdir>
 #
 # Configs, logs, pid files and databases go to <workdir>. When the network is
@@ -10,7 +10,8 @@
 #   IRC_PORT, IRC_FAST_PORT, LINK_PORT, IRCD_PID, SERVICES_PID
 #   and with --ngircd: NGIRCD_PORT, NGIRCD_PID
 # With --owner PID, a watcher stops the network when that process ends, so a
-# crashed test leaves no daemons behind.
+# crashed test leaves no daemons behind; with --remove-after-owner too, it
+# then also deletes <workdir> (for temporary directories).
 # --restart-ircd starts InspIRCd again (after stop-irc-network.sh --ircd-only)
 # on the same ports and waits until NickServ is back; IRCD_PID is updated.
 # Exits non-zero (and leaves nothing running) when the network cannot start.
@@ -20,10 +21,12 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 with_ngircd=0
 owner_pid=""
 restart_ircd=0
+remove_after_owner=0
 while (($#)); do
   case $1 in
     --ngircd) with_ngircd=1; shift ;;
     --restart-ircd) restart_ircd=1; shift ;;
+    --remove-after-owner) remove_after_owner=1; shift ;;
     --owner) owner_pid=$2; shift 2 ;;
     -*) echo "unknown option: $1" >&2; exit 2 ;;
     *) break ;;
@@ -257,9 +260,13 @@ mv "$env_tmp" "$workdir/network.env"
 
 if [ -n "$owner_pid" ]; then
   # Stops the network once the owning process is gone, whatever way it ended.
-  setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; exec "$2" "$3"' \
-    watcher "$owner_pid" "$here/stop-irc-network.sh" "$workdir" \
-    </dev/null >"$workdir/watcher.out" 2>&1 &
+  watcher_out="$workdir/watcher.out"
+  ((remove_after_owner)) && watcher_out=/dev/null
+  setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
+                  "$2" "$3"
+                  if [ "$4" = 1 ]; then rm -rf -- "$3"; fi' \
+    watcher "$owner_pid" "$here/stop-irc-network.sh" "$workdir" "$remove_after_owner" \
+    </dev/null >"$watcher_out" 2>&1 &
   echo "WATCHER_PID=$!" >> "$workdir/network.env"
 fi
 exit 0

@@ -52,7 +52,7 @@ done
 
 [ "$daemons" = "IRCD_PID:inspircd" ] && exit 0
 watcher=$(value WATCHER_PID)
-if [ -n "$watcher" ] && [ "$watcher" != "$$" ] && ours "$watcher" bash; then
+if [ -n "$watcher" ] && [ "$watcher" != "$PPID" ] && ours "$watcher" bash; then
   kill -TERM "$watcher" 2>/dev/null
 fi
 exit 0
