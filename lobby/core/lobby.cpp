@@ -18,6 +18,7 @@
 #include "settings/session_setting.h"
 #include "net/local_addresses.h"
 #include "settings/server_list.h"
+#include "settings/settings_loader.h"
 
 Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     : QObject(parent)
@@ -198,6 +199,23 @@ QString Lobby::gta2Language()
     return value ? value->data.toString() : QString();
 }
 
+// The settings load fills the record and the run-time values it owns; a failure skips its remaining steps.
 void Lobby::loadSettingsRecord()
 {
+    SettingsLoader loader(*m_settings, *m_countries);
+    try {
+        const SettingsLoadResult result = loader.load(m_session->serverList, m_gta2->folder());
+        if (result.serverIndex)
+            m_session->serverIndex = *result.serverIndex;
+        m_session->ircPassword = result.ircPassword;
+        if (result.gta2Folder)
+            m_gta2->setFolder(*result.gta2Folder);
+        if (result.countryCode)
+            m_state.countryCode = *result.countryCode;
+        m_controls.setCaption(AppInfo::captionWithNick(result.ircName));
+    } catch (const std::exception &e) {
+        displaychat(ChatColour::Red, QStringLiteral("error with settings form: ") + failureText(e) + QLatin1Char(' ')
+                                         + QString::number(loader.lastStep()));
+    }
+    m_chat.setTimestamps(m_settings->record().Timestamp != 0);
 }

@@ -33,6 +33,7 @@ void ChatLog::displaychat(ChatColour colour, const QString &text)
             clear();
         step = 5;
         m_characters += line.size() + 2;
+        m_history.append({line, colour});
         emit lineAppended(line, colour);
     } catch (const std::exception &e) {
         if (m_onFailure)
@@ -43,5 +44,6 @@ void ChatLog::displaychat(ChatColour colour, const QString &text)
 void ChatLog::clear()
 {
     m_characters = 0;
+    m_history.clear();
     emit cleared();
 }

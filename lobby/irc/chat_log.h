@@ -3,6 +3,7 @@
 #include "common/chat_colour.h"
 
 #include <QObject>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -26,6 +27,13 @@ public:
     bool timestamps() const { return m_timestamps; }
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
+    struct Line {
+        QString text;
+        ChatColour colour;
+    };
+    // The lines since the last clear (bounded by the character rule), for a view that binds late.
+    const QList<Line> &history() const { return m_history; }
+
     // Characters held, counted as the history counts them (each line ends with CR LF).
     qsizetype characterCount() const { return m_characters; }
 
@@ -41,5 +49,6 @@ private:
     bool m_timestamps = true;
     Clock m_clock;
     qsizetype m_characters = 0;
+    QList<Line> m_history;
     std::function<void(int, const QString &)> m_onFailure;
 };
