@@ -1,0 +1,46 @@
+#include "lobby_application.h"
+
+#include "app/lobby_paths.h"
+#include "app/single_instance.h"
+#include "common/app_info.h"
+#include "common/lobby_home.h"
+#include "core/lobby.h"
+#include "platform/process_check.h"
+#include "ui/main_window.h"
+#include "ui/ui_prompter.h"
+
+#include <QApplication>
+
+int LobbyApplication::run(int &argc, char **argv, ShownHook shown)
+{
+    QApplication app(argc, argv);
+    // The application name stays the executable's: the lock file compares it with the running
+    // process's name to tell a live lock from one left by a copy that died.
+    QApplication::setApplicationVersion(AppInfo::versionText());
+
+    const QString settingsFolder = lobbySettingsFolder();
+    SingleInstance instance(settingsFolder);
+    if (!instance.acquire())
+        return 0; // another copy runs: end at once, without a window or a message
+
+    UiPrompter prompter;
+    LobbyEnvironment environment;
+    environment.homeFolder = lobbyHomeFolder();
+    environment.settingsFolder = settingsFolder;
+    environment.prompter = &prompter;
+
+    Lobby lobby(std::move(environment));
+    MainWindow window(lobby);
+    prompter.setParentWidget(&window);
+    QObject::connect(&lobby, &Lobby::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    if (lobby.startUp(arguments) == Lobby::StartUpResult::Exit)
+        return 0;
+
+    window.show();
+    if (shown)
+        shown(&window);
+    return QApplication::exec();
+}

@@ -1,0 +1,561 @@
+#include "main_window.h"
+
+#include "common/country_table.h"
+#include "common/link_finder.h"
+#include "common/lobby_error.h"
+#include "core/lobby.h"
+#include "irc/chat_commands.h"
+#include "irc/irc_session.h"
+#include "irc/roster.h"
+#include "protocol/games_list.h"
+#include "settings/lobby_settings_store.h"
+#include "settings/session_setting.h"
+#include "ui/about_dialog.h"
+#include "ui/app_icon.h"
+#include "ui/chat_view.h"
+#include "ui/edit_menu.h"
+#include "ui/stored_geometry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTreeView>
+#include <QUrl>
+
+namespace {
+
+constexpr int kListTop = 600;
+constexpr int kGamesListHeight = 2200;
+constexpr int kTopicTop = 2800;
+constexpr int kLineHeight = 270; // topic line and chat input
+constexpr int kMinWidth = 8000;
+constexpr int kMinHeight = 5000;
+
+QString columnWidthName(int column)
+{
+    return QStringLiteral("lvLB(0).ColumnHeaders.item(") + QString::number(column) + QLatin1Char(')');
+}
+
+// The fixed-pitch face the topic line and the chat input use.
+QFont lineFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(12);
+    return font;
+}
+
+void prepareList(QTreeView *view)
+{
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setIconSize(QSize(16, 11));
+    // The lists sort through their models: every header click toggles the order, which the
+    // view's own sorting would not do.
+    view->setSortingEnabled(false);
+    QHeaderView *header = view->header();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+Qt::SortOrder toggled(Qt::SortOrder order)
+{
+    return order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Lobby &lobby, QWidget *parent)
+    : QMainWindow(parent)
+    , m_lobby(lobby)
+    , m_send([this](const QString &text) { return m_lobby.commands().send(text); })
+{
+    setObjectName(QStringLiteral("frmLB"));
+    setWindowIcon(appIcon());
+    setWindowTitle(m_lobby.controls().caption());
+
+    buildControls();
+    buildMenus();
+    loadFlags();
+    prepareColumns();
+    bindCore();
+
+    const TwipScale s = scale();
+    resize(s.toPixelsX(11610), s.toPixelsY(6705));
+    restoreGeometry();
+
+    m_focusTimer.setInterval(200);
+    connect(&m_focusTimer, &QTimer::timeout, this,
+            [this] { m_lobby.state().windowActive = QApplication::activeWindow() != nullptr; });
+    m_focusTimer.start();
+
+    m_lobby.setLayoutWriter([this] { storeLayout(); });
+}
+
+MainWindow::~MainWindow()
+{
+    m_lobby.setLayoutWriter({});
+    m_lobby.roster().setFlagImages(nullptr);
+}
+
+void MainWindow::place(QWidget *widget, int left, int top, int width, int height)
+{
+    const TwipScale s = scale();
+    widget->setGeometry(s.toPixelsX(left), s.toPixelsY(top), s.toPixelsX(width), s.toPixelsY(height));
+}
+
+void MainWindow::buildControls()
+{
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+
+    auto button = [this](const char *name, const QString &caption, int left, int width) {
+        auto *b = new QPushButton(caption, m_client);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        place(b, left, 120, width, 375);
+        return b;
+    };
+    m_connect = button("cmdConnect", QStringLiteral("Sign &In"), 120, 1935);
+    m_connect->setDefault(true);
+    m_host = button("cmdHost", QStringLiteral("Create &Game"), 2160, 1935);
+    m_settings = button("cmdSettings", QStringLiteral("&Settings"), 4200, 1575);
+    m_disconnect = button("cmdDisconnect", QStringLiteral("Sign &Out"), 5880, 1935);
+    m_host->setEnabled(false);
+    m_disconnect->setEnabled(false);
+
+    m_frameLine = new QFrame(m_client);
+    m_frameLine->setObjectName(QStringLiteral("Frame1"));
+    m_frameLine->setFrameShape(QFrame::HLine);
+    m_frameLine->setFrameShadow(QFrame::Sunken);
+    place(m_frameLine, -50, 0, 11610, 30);
+
+    m_games = new QTreeView(m_client);
+    m_games->setObjectName(QStringLiteral("lvLB0"));
+    prepareList(m_games);
+    m_games->setModel(&m_lobby.games());
+    place(m_games, 0, kListTop, 8000, kGamesListHeight);
+
+    m_players = new QTreeView(m_client);
+    m_players->setObjectName(QStringLiteral("lvLB1"));
+    prepareList(m_players);
+    m_players->setModel(&m_lobby.roster());
+    // The list is exactly as wide as its columns: a scroll bar for the last few pixels would only hide rows.
+    m_players->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    m_topic = new QLineEdit(m_client);
+    m_topic->setObjectName(QStringLiteral("txtTopic"));
+    m_topic->setReadOnly(true);
+    m_topic->setAlignment(Qt::AlignCenter);
+    m_topic->setFont(lineFont());
+    m_topic->setFocusPolicy(Qt::ClickFocus);
+
+    m_history = new ChatView(m_client);
+    m_history->setObjectName(QStringLiteral("txtChatHistory"));
+
+    m_input = new QLineEdit(m_client);
+    m_input->setObjectName(QStringLiteral("txtChatbox"));
+    m_input->setFont(lineFont());
+    // Grey (the colour of grey text) while signed out, the usual background once usable.
+    QPalette palette = m_input->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Disabled, QPalette::WindowText));
+    m_input->setPalette(palette);
+    m_input->setEnabled(false);
+    m_input->installEventFilter(this);
+
+    m_editMenu = new EditMenu(m_history, m_input, this);
+    for (QWidget *box : {static_cast<QWidget *>(m_history), static_cast<QWidget *>(m_input)}) {
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint &) {
+            m_editMenu->popUp(box == m_input ? EditMenu::Target::Input : EditMenu::Target::History, QCursor::pos());
+        });
+    }
+
+    m_games->installEventFilter(this);
+    m_players->installEventFilter(this);
+    connect(m_history, &ChatView::linkActivated, this, &MainWindow::openLink);
+
+    connect(m_connect, &QPushButton::clicked, this, [this] { m_lobby.session().cmdConnect_click(); });
+    connect(m_disconnect, &QPushButton::clicked, this, [this] { m_lobby.session().SignOut(); });
+    connect(m_host, &QPushButton::clicked, this, &MainWindow::createGameRequested);
+    connect(m_settings, &QPushButton::clicked, this, &MainWindow::settingsRequested);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    m_signInAction = file->addAction(QStringLiteral("Sign &In"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
+                                     [this] { m_lobby.session().cmdConnect_click(); });
+    m_createGameAction = file->addAction(QStringLiteral("Create &Game"), QKeySequence(Qt::CTRL | Qt::Key_G), this,
+                                         &MainWindow::createGameRequested);
+    m_signOutAction = file->addAction(QStringLiteral("Sign Out"), this, [this] { m_lobby.session().SignOut(); });
+    m_createGameAction->setEnabled(false);
+    m_signOutAction->setEnabled(false);
+    file->addSeparator();
+    file->addAction(QStringLiteral("Send to &tray"), QKeySequence(Qt::CTRL | Qt::Key_T), this,
+                    &MainWindow::sendToTrayRequested);
+    QAction *exit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    exit->setObjectName(QStringLiteral("mnuFileExit"));
+
+    menuBar()->addMenu(m_editMenu->menu());
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    tools->addAction(QStringLiteral("&Settings..."), QKeySequence(Qt::Key_F4), this, &MainWindow::settingsRequested);
+    tools->addAction(QStringLiteral("Launch GTA2 &Manager..."), QKeySequence(Qt::Key_F8), this,
+                     &MainWindow::gta2ManagerRequested);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    help->addAction(QStringLiteral("GTA2LB.&txt"), QKeySequence(Qt::Key_F1), this, &MainWindow::openHelpFile);
+    help->addAction(QStringLiteral("&About"), this, &MainWindow::showAbout);
+}
+
+void MainWindow::loadFlags()
+{
+    const CountryTable &countries = m_lobby.countries();
+    QStringList codes;
+    for (int row = 1; row < countries.count(); ++row)
+        codes.append(countries.code(row));
+    m_flags.load(m_lobby.environment().homeFolder + QStringLiteral("flags"), codes);
+    m_lobby.roster().setFlagImages(&m_flags);
+    m_lobby.roster().setFlagPictureCount(m_flags.count());
+}
+
+void MainWindow::prepareColumns()
+{
+    const TwipScale s = scale();
+    // Columns are set while the lists do not draw, so they do not repaint column by column.
+    m_games->setUpdatesEnabled(false);
+    m_players->setUpdatesEnabled(false);
+    QHeaderView *games = m_games->header();
+    for (int column = 0; column < games->count() && column < int(std::size(kGamesColumnWidths)); ++column) {
+        int width = kGamesColumnWidths[column];
+        bool ok = false;
+        const int stored = m_lobby.settings().displayText(columnWidthName(column + 1)).toInt(&ok);
+        if (ok && stored > 1)
+            width = stored;
+        games->resizeSection(column, s.toPixelsX(width));
+    }
+    QHeaderView *players = m_players->header();
+    m_playerListWidth = 5;
+    for (int column = 0; column < players->count() && column < int(std::size(kPlayerColumnWidths)); ++column) {
+        players->resizeSection(column, s.toPixelsX(kPlayerColumnWidths[column]));
+        m_playerListWidth += kPlayerColumnWidths[column];
+    }
+    place(m_players, 8010, kListTop, m_playerListWidth, 4000);
+    m_games->setUpdatesEnabled(true);
+    m_players->setUpdatesEnabled(true);
+}
+
+void MainWindow::bindCore()
+{
+    ChatLog &chat = m_lobby.chat();
+    connect(&chat, &ChatLog::lineAppended, m_history, &ChatView::appendLine);
+    connect(&chat, &ChatLog::cleared, m_history, &ChatView::clearLines);
+
+    LobbyControls &controls = m_lobby.controls();
+    connect(&controls, &LobbyControls::changed, this, &MainWindow::applyControls);
+    connect(&controls, &LobbyControls::focusChatInput, this, [this] {
+        m_input->setFocus(Qt::OtherFocusReason);
+        m_input->deselect();
+    });
+    applyControls();
+
+    connect(&m_lobby, &Lobby::finished, this, [this] {
+        m_finished = true;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+    // Windows or the desktop ending the session: store everything and let the close go on.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        if (!m_finished)
+            m_lobby.Shutdown();
+    });
+
+    connect(m_games->header(), &QHeaderView::sectionClicked, this, [this](int column) { columnClicked(m_games, column); });
+    connect(m_players->header(), &QHeaderView::sectionClicked, this, [this](int column) { columnClicked(m_players, column); });
+    for (QAbstractItemModel *model : {static_cast<QAbstractItemModel *>(&m_lobby.games()),
+                                      static_cast<QAbstractItemModel *>(&m_lobby.roster())}) {
+        connect(model, &QAbstractItemModel::layoutChanged, this, &MainWindow::refreshSortIndicators);
+        connect(model, &QAbstractItemModel::modelReset, this, &MainWindow::refreshSortIndicators);
+    }
+    refreshSortIndicators();
+}
+
+void MainWindow::applyControls()
+{
+    const LobbyControls &c = m_lobby.controls();
+    m_connect->setEnabled(c.signInEnabled());
+    m_signInAction->setEnabled(c.signInEnabled());
+    m_host->setEnabled(c.createGameEnabled());
+    m_createGameAction->setEnabled(c.createGameEnabled());
+    m_disconnect->setEnabled(c.signOutEnabled());
+    m_signOutAction->setEnabled(c.signOutEnabled());
+    m_input->setEnabled(c.chatInputEnabled());
+    m_games->setEnabled(c.gamesListEnabled());
+    if (m_topic->text() != c.topic()) {
+        m_topic->setText(c.topic());
+        m_topic->setCursorPosition(0);
+    }
+    if (!c.caption().isEmpty())
+        setWindowTitle(c.caption());
+}
+
+void MainWindow::restoreGeometry()
+{
+    try {
+        LobbySettingsStore &store = m_lobby.settings();
+        const StoredGeometry g = StoredGeometry::read([&store](const QString &name) { return store.displayText(name); });
+        if (g.windowStateMissing)
+            store.setDisplayText(QStringLiteral("WindowState"), QStringLiteral("2"));
+        const TwipScale s = scale();
+        QPoint pos = this->pos();
+        if (g.left)
+            pos.setX(s.toPixelsX(*g.left));
+        if (g.top)
+            pos.setY(s.toPixelsY(*g.top));
+        move(pos);
+        if (g.width || g.height) {
+            const QSize outer(g.width ? *g.width : s.toTwipsX(frameGeometry().width()),
+                              g.height ? *g.height : s.toTwipsY(frameGeometry().height()));
+            m_restoredOuterTwips = outer;
+            resize(QSize(s.toPixelsX(outer.width()), s.toPixelsY(outer.height())) - frameExtra());
+        }
+        if (g.windowState == 2)
+            setWindowState(Qt::WindowMaximized);
+        else if (g.windowState == 0)
+            setWindowState(Qt::WindowNoState);
+    } catch (const std::exception &e) {
+        m_lobby.displaychat(ChatColour::Black, QStringLiteral("Error during startup:") + failureText(e) + QLatin1Char(' ')
+                                                   + QString::number(errorNumber(e)) + QStringLiteral(" Line: 25"));
+    }
+}
+
+void MainWindow::storeLayout()
+{
+    LobbySettingsStore &store = m_lobby.settings();
+    const TwipScale s = scale();
+    const QHeaderView *games = m_games->header();
+    for (int column = 0; column < games->count(); ++column)
+        store.setDisplayText(columnWidthName(column + 1), QString::number(s.toTwipsX(games->sectionSize(column))));
+    const int state = isMaximized() ? 2 : (isMinimized() ? 1 : 0);
+    store.setDisplayText(QStringLiteral("WindowState"), QString::number(state));
+    if (state == 2)
+        return;
+    const QRect outer = frameGeometry();
+    store.setDisplayText(QStringLiteral("Height"), QString::number(s.toTwipsY(outer.height())));
+    store.setDisplayText(QStringLiteral("Width"), QString::number(s.toTwipsX(outer.width())));
+    store.setDisplayText(QStringLiteral("Left"), QString::number(s.toTwipsX(outer.x())));
+    store.setDisplayText(QStringLiteral("Top"), QString::number(s.toTwipsY(outer.y())));
+}
+
+QSize MainWindow::frameExtra() const
+{
+    return frameGeometry().size() - size();
+}
+
+void MainWindow::layoutPass()
+{
+    if (m_inLayout)
+        return;
+    m_inLayout = true;
+    int step = 1;
+    try {
+        const TwipScale s = scale();
+        const QRect outerPx = frameGeometry();
+        int width = s.toTwipsX(outerPx.width());
+        int height = s.toTwipsY(outerPx.height());
+        const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+        if (normal && (height < kMinHeight || width < kMinWidth)) {
+            const QSize target(width < kMinWidth ? s.toPixelsAtLeastX(kMinWidth) : outerPx.width(),
+                               height < kMinHeight ? s.toPixelsAtLeastY(kMinHeight) : outerPx.height());
+            resize(target - frameExtra());
+            width = s.toTwipsX(target.width());
+            height = s.toTwipsY(target.height());
+        }
+        step = 2;
+        if (width <= 7000 || height <= 4000) {
+            m_inLayout = false;
+            return;
+        }
+        const int inner = s.toTwipsY(m_client->height());
+        step = 3;
+        place(m_frameLine, -50, 0, width, 30);
+        step = 4;
+        const int gamesWidth = width - m_playerListWidth;
+        place(m_games, 0, kListTop, gamesWidth, kGamesListHeight);
+        step = 5;
+        place(m_topic, 0, kTopicTop, gamesWidth, kLineHeight);
+        step = 6;
+        const int inputTop = inner - kLineHeight;
+        place(m_input, 0, inputTop, gamesWidth, kLineHeight);
+        step = 7;
+        place(m_history, 0, kTopicTop + kLineHeight, gamesWidth, inputTop - (kTopicTop + kLineHeight));
+        step = 8;
+        place(m_players, gamesWidth + 10, kListTop, m_playerListWidth, inputTop - kLineHeight);
+    } catch (const std::exception &e) {
+        const QString text = failureText(e);
+        m_lobby.displaychat(ChatColour::Red, QStringLiteral("error during resize: ") + text + QStringLiteral(" , line: ") + QString::number(step));
+        m_lobby.session().ErrorReport(QStringLiteral("error during resize: ") + text + QLatin1Char(' ') + QString::number(step));
+    }
+    m_inLayout = false;
+}
+
+void MainWindow::applyRestoredOuterSize()
+{
+    // The stored size is the outer one: it can only be applied once the window manager's frame is
+    // known, which is after the window is shown.
+    if (!m_restoredOuterTwips || !isVisible() || frameExtra().isNull())
+        return;
+    const TwipScale s = scale();
+    const QSize outer(s.toPixelsX(m_restoredOuterTwips->width()), s.toPixelsY(m_restoredOuterTwips->height()));
+    m_restoredOuterTwips.reset();
+    if (!isMaximized() && !isMinimized())
+        resize(outer - frameExtra());
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    applyRestoredOuterSize();
+    layoutPass();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    applyRestoredOuterSize();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        layoutPass();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    applyRestoredOuterSize();
+    layoutPass();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_finished) {
+        // The close box and File > Exit: Shutdown decides, and asks when it cannot store everything.
+        m_lobby.Shutdown();
+    }
+    if (m_finished)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Sign In is the window's default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_connect->isEnabled()) {
+        m_connect->animateClick();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_input && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            runSend();
+            return true; // Enter never reaches the input
+        }
+    } else if ((watched == m_games || watched == m_players) && event->type() == QEvent::FocusIn) {
+        // The lists never keep the keyboard focus while chat is possible.
+        if (m_input->isEnabled())
+            QMetaObject::invokeMethod(m_input, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::runSend()
+{
+    if (!m_input->isEnabled())
+        return;
+    const QString rest = m_send(m_input->text());
+    m_input->setText(rest);
+    m_input->end(false);
+}
+
+void MainWindow::columnClicked(QTreeView *view, int column)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    view->setUpdatesEnabled(false);
+    // The order toggles on every click, also when another column was the sort column.
+    if (view == m_games) {
+        GamesList &games = m_lobby.games();
+        games.setSort(column, toggled(games.sortOrder()));
+    } else {
+        Roster &roster = m_lobby.roster();
+        roster.setSort(column, toggled(roster.sortOrder()));
+    }
+    view->setUpdatesEnabled(true);
+    QApplication::restoreOverrideCursor();
+    refreshSortIndicators();
+}
+
+void MainWindow::refreshSortIndicators()
+{
+    m_players->header()->setSortIndicator(m_lobby.roster().sortKey(), m_lobby.roster().sortOrder());
+    m_games->header()->setSortIndicator(m_lobby.games().sortKey(), m_lobby.games().sortOrder());
+}
+
+void MainWindow::openHelpFile()
+{
+    const QString path = m_lobby.environment().homeFolder + QStringLiteral("GTA2LB.txt");
+    try {
+        if (!QFileInfo(path).isFile()) {
+            m_lobby.displaychat(ChatColour::Black, QDir::toNativeSeparators(path) + QStringLiteral(" was not found"));
+            return;
+        }
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            throw LobbyError(QStringLiteral("no program opens text files"));
+    } catch (const std::exception &e) {
+        const QString text = QStringLiteral("notepad or gta2lb.txt not found: ") + failureText(e);
+        m_lobby.displaychat(ChatColour::Black, text);
+        m_lobby.session().ErrorReport(text);
+    }
+}
+
+void MainWindow::showAbout()
+{
+    auto *about = new AboutDialog(sessionSetting(m_lobby.settings(), SessionSetting::HelpSite), this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
+}
+
+void MainWindow::openLink(const QUrl &url)
+{
+    // Only web and IRC addresses leave the lobby: never a local file or script.
+    if (LinkFinder::isOpenable(url))
+        QDesktopServices::openUrl(url);
+}
