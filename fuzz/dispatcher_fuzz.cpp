@@ -1,0 +1,82 @@
+// Arbitrary bytes from the "server" through the receive path and the dispatcher. The first byte picks
+// how the rest is cut into data events, so lines split across events are covered too.
+#include "common/prompter.h"
+#include "core/lobby.h"
+#include "irc/irc_session.h"
+#include "platform/process_check.h"
+#include "protocol/lobby_protocol.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// Every question is declined: the fuzzer never waits on a person.
+class DecliningPrompter : public Prompter {
+public:
+    void inform(const QString &, const QString &, bool) override {}
+    void askYesNo(const QString &, const QString &, std::function<void(bool)> answer) override { answer(false); }
+    void chooseFolder(const QString &, const QString &, std::function<void(const QString &)> answer) override { answer(QString()); }
+    void askPassword(const QString &, const QString &, std::function<void(bool, const QString &)> answer) override { answer(false, QString()); }
+};
+
+struct World {
+    QTemporaryDir dir;
+    DecliningPrompter prompter;
+    std::unique_ptr<Lobby> lobby;
+
+    World()
+    {
+        LobbyEnvironment environment;
+        environment.homeFolder = dir.path() + QStringLiteral("/");
+        environment.settingsFolder = dir.path() + QStringLiteral("/");
+        environment.prompter = &prompter;
+        lobby = std::make_unique<Lobby>(std::move(environment));
+        lobby->session().serverList[0] = QStringLiteral("127.0.0.1 (fuzz)");
+    }
+
+    // Each input starts from a signed-in user called Tester who has not yet seen the name list.
+    void reset()
+    {
+        IrcSession &session = lobby->session();
+        session.SetSignedOutState();
+        session.wantedNick = QStringLiteral("Tester");
+        session.currentNick = QStringLiteral("Tester");
+        session.ircPassword.clear();
+        session.externalHost = QStringLiteral("client.example");
+        session.userStatus.clear();
+        session.loginComplete = false;
+        lobby->protocol().joinWhoPending = false;
+        lobby->chat().clear();
+    }
+};
+
+World *world = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    world = new World; // lives for the whole run
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    world->reset();
+    IrcSession &session = world->lobby->session();
+    const size_t chunk = data[0] == 0 ? size : size_t(data[0]);
+    const auto *bytes = reinterpret_cast<const char *>(data + 1);
+    const size_t length = size - 1;
+    for (size_t at = 0; at < length; at += chunk)
+        session.receiveBytesForTest(QByteArray(bytes + at, qsizetype(std::min(chunk, length - at))));
+    // A line left open would leak into the next input.
+    session.receiveBytesForTest(QByteArrayLiteral("\n"));
+    return 0;
+}
