@@ -269,6 +269,9 @@ void MainWindow::prepareColumns()
 void MainWindow::bindCore()
 {
     ChatLog &chat = m_lobby.chat();
+    // Lines shown before the window existed.
+    for (const ChatLog::Line &line : chat.history())
+        m_history->appendLine(line.text, line.colour);
     connect(&chat, &ChatLog::lineAppended, m_history, &ChatView::appendLine);
     connect(&chat, &ChatLog::cleared, m_history, &ChatView::clearLines);
 

@@ -294,8 +294,9 @@ private slots:
     {
         LobbyHarness h;
         Lobby &lobby = h.create();
-        MainWindow w(lobby);
+        // A line from before the window exists still shows.
         lobby.displaychat(ChatColour::Red, QStringLiteral("<b>x</b> &amp; <img src=\"http://example.org/a.png\">"));
+        MainWindow w(lobby);
         lobby.displaychat(ChatColour::Navy, QStringLiteral("Bob has quit"));
 
         const QTextDocument *doc = w.chatHistory()->document();
