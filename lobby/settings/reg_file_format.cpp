@@ -130,6 +130,19 @@ std::optional<RegValue> parseData(const QString &line, qsizetype pos, bool unico
             throw Failure{QStringLiteral("text after the closing quote")};
         return RegValue{RegType::Sz, text};
     }
+    if (rest.startsWith(QLatin1String("str("), Qt::CaseInsensitive)) {
+        // wine's export of expandable and other typed texts: str(2):"..."
+        const qsizetype close = rest.indexOf(QLatin1String("):\""));
+        bool ok = false;
+        const quint32 type = close > 4 ? rest.mid(4, close - 4).toUInt(&ok, 16) : 0;
+        if (!ok)
+            throw Failure{QStringLiteral("bad value type")};
+        qsizetype p = line.indexOf(QLatin1Char('"'), pos);
+        const QString text = parseQuoted(line, p);
+        if (!QStringView(line).mid(p).trimmed().isEmpty())
+            throw Failure{QStringLiteral("text after the closing quote")};
+        return RegValue{static_cast<RegType>(type), text};
+    }
     if (rest.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
         const QStringView digits = rest.mid(6).trimmed();
         bool ok = false;
@@ -186,6 +199,8 @@ QStringList logicalLines(const QString &text, QList<qsizetype> &firstLineNumbers
     return lines;
 }
 
+// Backslash and quote escaped as regedit does; line breaks as "\\n" and "\\r", which wine's reg reads and
+// writes, so that a multi-line text stays one line of the file.
 QString escaped(const QString &text)
 {
     QString out;
@@ -205,14 +220,10 @@ QString escaped(const QString &text)
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
-// A text that a quoted line cannot carry for every reader: line breaks and other control characters.
+// A text that no quoted line can carry (a NUL): written as hex(1) instead.
 bool needsHex(const QString &text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    }
-    return false;
+    return text.contains(QChar(0));
 }
 
 QByteArray utf16WithTerminator(const QString &text, int terminators)
