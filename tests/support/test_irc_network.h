@@ -15,7 +15,9 @@
 // - NickServ: "NICKSERV REGISTER pw e@mail" registers at once, GHOST works;
 // - operator: "OPER testoper testoper-pw", then SAMODE (e.g. +b for 474),
 //   SAKICK, KILL, and "DIE die-pw" to shut the server down;
-// - port(): ordinary flood limits; fastPort(): no throttling;
+// - port(): ordinary flood limits (after a burst of about ten commands the
+//   server takes about one per second); fastPort(): no throttling;
+// - each client registration takes about a second (the server's own timer);
 // - new clients get user mode +x (cloaked host) like on public networks.
 //
 // Typical use: a member started in initTestCase with
@@ -45,7 +47,7 @@ public:
 
     // Terminates InspIRCd only: every client link closes (services lose
     // their uplink). restartIrcd() brings it back on the same ports and
-    // waits until NickServ answers again.
+    // waits until NickServ answers again (services relink within ~2 s).
     bool stopIrcd();
     bool restartIrcd();
 

@@ -60,6 +60,22 @@ fi
 
 log() { echo "start-irc-network: $*" >&2; }
 
+# Whether a local TCP port is in use (optionally: in a given state, 0A is
+# listening), read from the kernel's tables so no extra tools are needed.
+port_used() { # port [state]
+  local hex table _sl local_address _remote state _rest
+  printf -v hex '%04X' "$1"
+  for table in /proc/net/tcp /proc/net/tcp6; do
+    [ -r "$table" ] || continue
+    while read -r _sl local_address _remote state _rest; do
+      [ "${local_address##*:}" = "$hex" ] || continue
+      [ -z "${2:-}" ] || [ "$state" = "$2" ] || continue
+      return 0
+    done < "$table"
+  done
+  return 1
+}
+
 # Ports below the ephemeral range, so outgoing connections never hold them.
 declare -A taken=()
 pick_port() {
@@ -67,7 +83,7 @@ pick_port() {
   for _ in $(seq 1 200); do
     p=$((20000 + RANDOM % 12000))
     [ -n "${taken[$p]:-}" ] && continue
-    if [ -z "$(ss -Htan "( sport = :$p )" 2>/dev/null)" ]; then
+    if ! port_used "$p"; then
       taken[$p]=1
       echo "$p"
       return 0
@@ -86,7 +102,7 @@ pid_alive() {
   [ "${stat:0:1}" != Z ]
 }
 
-port_listening() { [ -n "$(ss -Htln "( sport = :$1 )" 2>/dev/null)" ]; }
+port_listening() { port_used "$1" 0A; }
 
 # Waits (bounded) until a port accepts connections; fails early if the daemon died.
 wait_listening() { # port pid seconds
