@@ -1,16 +1,59 @@
 #include "wine_env.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 constexpr int kBootTimeoutMs = 180000;
 constexpr int kShortTimeoutMs = 20000;
+const QString kRootPrefix = QStringLiteral("lobby-wine-");
+
+// Test processes killed on a time-out leave their prefix (some 700 MB) and its wineserver behind:
+// end that server and remove the folder.
+void removeOrphanedRoots()
+{
+    const QDir temp(QDir::tempPath());
+    for (const QString &name : temp.entryList({kRootPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString pid = name.mid(kRootPrefix.size()).section(QLatin1Char('-'), 0, 0);
+        if (pid.isEmpty() || QFileInfo::exists(QStringLiteral("/proc/") + pid))
+            continue;
+        const QString root = temp.filePath(name);
+        if (QFileInfo::exists(root + QStringLiteral("/prefix/system.reg"))) {
+            QProcess kill;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("WINEPREFIX"), root + QStringLiteral("/prefix"));
+            kill.setProcessEnvironment(env);
+            kill.setStandardOutputFile(QProcess::nullDevice());
+            kill.setStandardErrorFile(QProcess::nullDevice());
+            kill.start(QStringLiteral("wineserver"), {QStringLiteral("-k")});
+            if (!kill.waitForFinished(kShortTimeoutMs))
+                kill.kill();
+        }
+        QDir(root).removeRecursively();
+    }
+}
+
+// Children die with the test process, even when it is killed on a time-out.
+void dieWithParent()
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
 
 } // namespace
+
+WineEnv::WineEnv()
+    : m_root((removeOrphanedRoots(),
+              QDir::tempPath() + QLatin1Char('/') + kRootPrefix + QString::number(QCoreApplication::applicationPid())
+                  + QStringLiteral("-XXXXXX")))
+{
+}
 
 QString WineEnv::missingTools()
 {
@@ -30,7 +73,7 @@ bool WineEnv::start(QString *error)
     }
     const QString home = m_root.filePath(QStringLiteral("home"));
     const QString prefix = m_root.filePath(QStringLiteral("prefix"));
-    // wineserver starts in the prefix folder; wineboot then fills it.
+    // wineboot fills the (empty) prefix folder.
     QDir().mkpath(home);
     QDir().mkpath(prefix);
     m_env = QProcessEnvironment::systemEnvironment();
@@ -45,18 +88,25 @@ bool WineEnv::start(QString *error)
     if (!startDisplay(error))
         return false;
 
-    // A persistent server keeps each later wine call at a fraction of a second.
-    const Result server = finish(newProcess(QStringLiteral("wineserver"), {QStringLiteral("-p")}, {}, {}), kShortTimeoutMs);
-    m_serverStarted = true;
-    if (!server.finished || server.exitCode != 0) {
-        *error = QStringLiteral("wineserver -p failed");
-        return false;
-    }
     const Result boot = finish(newProcess(QStringLiteral("wineboot"), {QStringLiteral("-i")}, {}, {}), kBootTimeoutMs);
+    m_serverStarted = true;
     if (!boot.finished || boot.exitCode != 0) {
         *error = QStringLiteral("wineboot -i failed (exit %1%2)")
                      .arg(boot.exitCode)
                      .arg(boot.finished ? QString() : QStringLiteral(", timed out"));
+        return false;
+    }
+    // Once its last program ends, Wine winds its services down, and the next program then waits some
+    // ten seconds for them. A command interpreter reading from our open pipe keeps the session up
+    // until stop(), or until this process dies and the pipe closes.
+    m_keeper = std::make_unique<QProcess>();
+    m_keeper->setChildProcessModifier(dieWithParent);
+    m_keeper->setProcessEnvironment(m_env);
+    m_keeper->setStandardOutputFile(m_root.filePath(QStringLiteral("keeper.stdout")));
+    m_keeper->setStandardErrorFile(m_root.filePath(QStringLiteral("keeper.stderr")));
+    m_keeper->start(QStringLiteral("wine"), {QStringLiteral("cmd.exe"), QStringLiteral("/k")});
+    if (!m_keeper->waitForStarted(kShortTimeoutMs)) {
+        *error = QStringLiteral("wine cmd.exe did not start");
         return false;
     }
     return true;
@@ -66,6 +116,7 @@ bool WineEnv::start(QString *error)
 bool WineEnv::startDisplay(QString *error)
 {
     m_display = std::make_unique<QProcess>();
+    m_display->setChildProcessModifier(dieWithParent);
     m_display->setProcessChannelMode(QProcess::SeparateChannels);
     m_display->setStandardErrorFile(m_root.filePath(QStringLiteral("xvfb.log")));
     m_display->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -93,6 +144,12 @@ void WineEnv::stop()
         }
     }
     m_processes.clear();
+    if (m_keeper) {
+        m_keeper->closeWriteChannel();
+        m_keeper->kill();
+        m_keeper->waitForFinished(5000);
+        m_keeper.reset();
+    }
     if (m_serverStarted) {
         m_serverStarted = false;
         auto *kill = newProcess(QStringLiteral("wineserver"), {QStringLiteral("-k")}, {}, {});
@@ -113,6 +170,7 @@ QProcess *WineEnv::newProcess(const QString &program, const QStringList &argumen
                               const QProcessEnvironment &extra)
 {
     auto process = std::make_unique<QProcess>();
+    process->setChildProcessModifier(dieWithParent);
     QProcessEnvironment env = m_env;
     for (const QString &key : extra.keys())
         env.insert(key, extra.value(key));

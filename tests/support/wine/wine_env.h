@@ -22,7 +22,7 @@ public:
         QByteArray output;     // standard output
     };
 
-    WineEnv() = default;
+    WineEnv();
     ~WineEnv() { stop(); }
     WineEnv(const WineEnv &) = delete;
     WineEnv &operator=(const WineEnv &) = delete;
@@ -59,6 +59,7 @@ private:
     QTemporaryDir m_root;
     QProcessEnvironment m_env;
     std::unique_ptr<QProcess> m_display;
+    std::unique_ptr<QProcess> m_keeper;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     bool m_serverStarted = false;
     int m_outputCount = 0;
