@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <iterator>
+
 namespace {
 
 std::wstring keyPath(const wchar_t *key)

@@ -8,6 +8,8 @@
 
 #include <shellapi.h>
 
+#include <iterator>
+
 namespace {
 
 std::wstring environment(const wchar_t *name)
