@@ -36,7 +36,8 @@ constexpr DWORD kChat = WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY;
 constexpr DWORD kCombo = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 constexpr DWORD kList = WS_BORDER | LVS_REPORT | LVS_SINGLESEL;
 
-// The stock layout; the add-on moves these controls by id, so only the ids and kinds matter.
+// The stand-in's own layout (the add-on moves these controls by id, so only the ids and kinds matter);
+// the joining player's half shares the host half's places.
 constexpr ControlSpec kControls[] = {
     {0, L"STATIC", L"Network game", 0, 0, 0, 204, 17, false},
     {2, L"BUTTON", L"Cancel", kButton, 3, 342, 75, 25, false},
@@ -52,15 +53,15 @@ constexpr ControlSpec kControls[] = {
     {1024, WC_LISTVIEWW, L"", kList, 3, 45, 204, 203, false},
     {1025, L"EDIT", L"", kEdit, 210, 224, 540, 24, false},
     {kHostMapCombo, L"COMBOBOX", L"", kCombo, 210, 253, 230, 200, false},
-    {1027, L"STATIC", L"Time", 0, 211, 349, 41, 17, false},
-    {1028, L"STATIC", L"", 0, 230, 350, 80, 16, false},
-    {1031, L"STATIC", L"", 0, 3, 252, 150, 40, false},
-    {1032, L"STATIC", L"", 0, 3, 293, 150, 16, false},
-    {1033, L"BUTTON", L"Police", kCheck, 210, 280, 180, 16, false},
-    {1035, L"BUTTON", L"Friendly fire", kCheck, 295, 301, 180, 16, false},
-    {1036, L"COMBOBOX", L"", kCombo, 210, 302, 230, 200, false},
-    {1037, L"BUTTON", L"Teams", kCheck, 296, 325, 180, 16, false},
-    {1038, L"COMBOBOX", L"", kCombo, 210, 323, 79, 200, false},
+    {1027, L"STATIC", L"Time", 0, 300, 311, 41, 17, false},
+    {1028, L"STATIC", L"", 0, 340, 311, 80, 16, false},
+    {1031, L"STATIC", L"", 0, 3, 252, 150, 28, false},
+    {1032, L"STATIC", L"", 0, 82, 318, 120, 16, false},
+    {1033, L"BUTTON", L"Police", kCheck, 450, 256, 180, 16, false},
+    {1035, L"BUTTON", L"Friendly fire", kCheck, 450, 283, 180, 16, false},
+    {1036, L"COMBOBOX", L"", kCombo, 210, 280, 230, 200, false},
+    {1037, L"BUTTON", L"Teams", kCheck, 450, 310, 180, 16, false},
+    {1038, L"COMBOBOX", L"", kCombo, 210, 307, 79, 200, false},
     {1050, WC_LISTVIEWW, L"", kList, 3, 45, 204, 203, true},
     {1051, L"EDIT", L"", kChat, 210, 45, 594, 175, true},
     {1052, L"BUTTON", L"Send", kButton, 753, 224, 51, 24, true},

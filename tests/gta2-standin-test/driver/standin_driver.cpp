@@ -5,6 +5,7 @@
 //   standin-driver select-map <title> <index>    selects a map as a user would (the window is told)
 //   standin-driver alt-c <title>                 brings the window forward and types Alt+C
 //   standin-driver close <title>                 asks the window to close
+//   standin-driver screenshot <title> <file.bmp> saves what the screen shows of the window
 // Exit codes: 0 done, 1 bad arguments, 2 no such window, 3 the action failed.
 #include <windows.h>
 
@@ -82,6 +83,51 @@ int typeAltC(HWND window)
     return SendInput(4, keys, sizeof(INPUT)) == 4 ? 0 : 3;
 }
 
+// A 24-bit BMP of the window's screen area, for looking at a layout by eye.
+int screenshot(HWND window, const wchar_t *path)
+{
+    SetForegroundWindow(window);
+    RECT r;
+    GetWindowRect(window, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    if (width <= 0 || height <= 0)
+        return 3;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    const DWORD rowBytes = DWORD((width * 3 + 3) & ~3);
+    std::string pixels(size_t(rowBytes) * size_t(height), '\0');
+    GetDIBits(memory, bitmap, 0, UINT(height), pixels.data(), reinterpret_cast<BITMAPINFO *>(&info), DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = DWORD(file.bfOffBits + pixels.size());
+    HANDLE out = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE)
+        return 3;
+    DWORD written = 0;
+    const bool ok = WriteFile(out, &file, sizeof file, &written, nullptr) && WriteFile(out, &info, sizeof info, &written, nullptr)
+        && WriteFile(out, pixels.data(), DWORD(pixels.size()), &written, nullptr);
+    CloseHandle(out);
+    return ok ? 0 : 3;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -109,6 +155,8 @@ int wmain(int argc, wchar_t **argv)
         return selectMap(window, _wtoi(argv[3]));
     if (command == L"alt-c")
         return typeAltC(window);
+    if (command == L"screenshot" && argc == 4)
+        return screenshot(window, argv[3]);
     if (command == L"close")
         return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 3;
     return 1;
