@@ -19,7 +19,7 @@ constexpr int kPlayerName = 1004;
 constexpr const wchar_t *kNetworkKey = L"network";
 constexpr const wchar_t *kMissing = L"<missing>";
 
-struct ControlSpec {
+struct ControlDef {
     int id;
     const wchar_t *className;
     const wchar_t *text;
@@ -38,7 +38,7 @@ constexpr DWORD kList = WS_BORDER | LVS_REPORT | LVS_SINGLESEL;
 
 // The stand-in's own layout (the add-on moves these controls by id, so only the ids and kinds matter);
 // the joining player's half shares the host half's places.
-constexpr ControlSpec kControls[] = {
+constexpr ControlDef kControls[] = {
     {0, L"STATIC", L"Network game", 0, 0, 0, 204, 17, false},
     {2, L"BUTTON", L"Cancel", kButton, 3, 342, 75, 25, false},
     {1000, L"BUTTON", L"", BS_GROUPBOX, 3, 37, 801, 305, false},
@@ -145,13 +145,13 @@ void NetworkWindow::createControls()
 {
     const HFONT font = reinterpret_cast<HFONT>(SendMessageW(m_window, WM_GETFONT, 0, 0));
     const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_window, GWLP_HINSTANCE));
-    for (const ControlSpec &spec : kControls) {
-        const DWORD visible = spec.guest ? 0 : WS_VISIBLE;
-        HWND control = CreateWindowExW(0, spec.className, spec.text, WS_CHILD | visible | spec.style, spec.left,
-                                       spec.top, spec.width, spec.height, m_window,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+    for (const ControlDef &def : kControls) {
+        const DWORD visible = def.guest ? 0 : WS_VISIBLE;
+        HWND control = CreateWindowExW(0, def.className, def.text, WS_CHILD | visible | def.style, def.left,
+                                       def.top, def.width, def.height, m_window,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(def.id)), instance, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (std::wstring(spec.className) == WC_LISTVIEWW) {
+        if (std::wstring(def.className) == WC_LISTVIEWW) {
             LVCOLUMNW column{};
             column.mask = LVCF_TEXT | LVCF_WIDTH;
             column.cx = 120;
