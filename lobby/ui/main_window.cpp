@@ -191,6 +191,10 @@ void MainWindow::buildControls()
     m_games->installEventFilter(this);
     m_players->installEventFilter(this);
     connect(m_history, &ChatView::linkActivated, this, &MainWindow::openLink);
+    connect(m_games, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit gameRowClicked(index.row());
+    });
 
     connect(m_connect, &QPushButton::clicked, this, [this] { m_lobby.session().cmdConnect_click(); });
     connect(m_disconnect, &QPushButton::clicked, this, [this] { m_lobby.session().SignOut(); });

@@ -57,6 +57,8 @@ signals:
     void createGameRequested();
     void gta2ManagerRequested();
     void sendToTrayRequested();
+    // A click on a games-list row (the join starts there).
+    void gameRowClicked(int row);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
