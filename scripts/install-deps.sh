@@ -13,7 +13,7 @@ packages=(
   # the private IRC network used by the tests and the demo
   inspircd anope ngircd
   # headless desktop pieces: a session bus and a Secret Service for the key tests
-  dbus dbus-x11 gnome-keyring xvfb xauth
+  dbus dbus-bin dbus-x11 libglib2.0-bin gnome-keyring xvfb xauth
   # Windows side: the Win32 helper and netpanel are cross-built and run under Wine
   wine wine64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
 )

@@ -1,5 +1,6 @@
 #include "gta2_install.h"
 
+#include "gta2/gta2_version.h"
 #include "common/prompter.h"
 #include "core/lobby.h"
 #include "settings/lobby_settings_store.h"
@@ -24,7 +25,14 @@ bool Gta2Install::hasExecutable() const
     return QFileInfo(executable()).isFile();
 }
 
-void Gta2Install::DisplayVerInfo() {}
+// A missing or unreadable executable keeps the version last seen.
+void Gta2Install::DisplayVerInfo()
+{
+    if (const auto version = Gta2Version::ofExecutable(executable())) {
+        m_versionLabel = version->label;
+        m_versionCode = version->code;
+    }
+}
 
 QString Gta2Install::searchFolder()
 {

@@ -525,6 +525,17 @@ void Dispatcher::onWelcome(const IrcLine &line)
     session.externalHost = line.paramsAfter(QLatin1Char('@'));
     session.currentNick = line.param(1);
     m_lobby.updateTitle();
+    session.welcomed = true;
+    if (session.ghostPending) {
+        session.ghostPending = false;
+        sendGhost();
+    }
+}
+
+void Dispatcher::sendGhost()
+{
+    const IrcSession &session = m_lobby.session();
+    m_lobby.session().send(QStringLiteral("nickserv GHOST ") + session.wantedNick + QLatin1Char(' ') + session.ircPassword);
 }
 
 void Dispatcher::onUseOtherServer(const IrcLine &line)
@@ -570,10 +581,15 @@ void Dispatcher::onNickInUse(const IrcLine &line)
     step(250);
     m_lobby.displaychat(ChatColour::Red, line.params);
     takeTemporaryNick();
-    const IrcSession &session = m_lobby.session();
+    IrcSession &session = m_lobby.session();
     // NickServ frees the chosen name from whoever holds it; its answer then takes the name back.
-    if (!session.ircPassword.isEmpty())
-        m_lobby.session().send(QStringLiteral("nickserv GHOST ") + session.wantedNick + QLatin1Char(' ') + session.ircPassword);
+    // A server takes no commands before its welcome, so a collision at sign-in asks after it.
+    if (session.ircPassword.isEmpty())
+        return;
+    if (session.welcomed)
+        sendGhost();
+    else
+        session.ghostPending = true;
 }
 
 void Dispatcher::takeTemporaryNick()

@@ -42,6 +42,7 @@ public:
     void processCommand(const QString &line);
 
 private:
+    void sendGhost();
     using Handler = void (Dispatcher::*)(const IrcLine &);
 
     void dispatch(const QString &line);

@@ -128,6 +128,8 @@ void IrcSession::startConnecting()
 void IrcSession::onConnected()
 {
     tcpConnected = true;
+    welcomed = false;
+    ghostPending = false;
     m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Logging in"));
     signInPending = false;
     send(QStringLiteral("NICK ") + wantedNick);

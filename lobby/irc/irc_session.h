@@ -51,6 +51,8 @@ public:
     bool skipServerRotation = false;
     bool loginComplete = false;
     QString externalHost;
+    bool welcomed = false;     // the server sent its welcome (001) in this session
+    bool ghostPending = false; // a GHOST waits for the welcome
     QString userStatus;
 
     explicit IrcSession(Lobby &lobby, QObject *parent = nullptr);
