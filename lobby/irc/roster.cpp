@@ -4,6 +4,7 @@
 #include "common/flag_images.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -181,7 +182,8 @@ void Roster::sort(int column, Qt::SortOrder order)
     setSort(column, order);
 }
 
-// Cells compare as text, ignoring case as the list control did: "100" comes before "20".
+// Cells compare as text, ignoring case as the list control did: "100" comes before "20". The cells are
+// case-folded once into one buffer, so a long list sorts on memory that sits together.
 void Roster::sortRows()
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -191,12 +193,30 @@ void Roster::sortRows()
     for (const QModelIndex &index : persistent)
         persistentNicks << m_rows.at(index.row()).nick;
 
-    const int key = m_sortKey;
+    struct Key {
+        qsizetype start;
+        qsizetype length;
+        int row;
+    };
+    QString folded;
+    std::vector<Key> keys;
+    keys.reserve(size_t(count()));
+    for (int row = 0; row < count(); ++row) {
+        const QString cell = cellText(m_rows.at(row), m_sortKey).toCaseFolded();
+        keys.push_back({folded.size(), cell.size(), row});
+        folded += cell;
+    }
+    const QStringView texts(folded);
     const bool descending = m_sortOrder == Qt::DescendingOrder;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [key, descending](const RosterEntry &a, const RosterEntry &b) {
-        const int order = QString::compare(cellText(a, key), cellText(b, key), Qt::CaseInsensitive);
+    std::stable_sort(keys.begin(), keys.end(), [texts, descending](const Key &a, const Key &b) {
+        const int order = texts.mid(a.start, a.length).compare(texts.mid(b.start, b.length));
         return descending ? order > 0 : order < 0;
     });
+    QVector<RosterEntry> sorted;
+    sorted.reserve(count());
+    for (const Key &key : keys)
+        sorted.append(std::move(m_rows[key.row]));
+    m_rows = std::move(sorted);
     reindexFrom(0);
 
     QModelIndexList moved;

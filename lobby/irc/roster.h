@@ -17,6 +17,8 @@ struct RosterEntry {
     int flagPicture = 0;      // 0: no picture (not known as a lobby user); 1: unknown flag; u + 1: country u
     QString countryTooltip;
 };
+// Rows move by plain copies when the list grows, shrinks or sorts.
+Q_DECLARE_TYPEINFO(RosterEntry, Q_RELOCATABLE_TYPE);
 
 // The player list: every member of the lobby channel but the collector bot, with country and status.
 // Look-ups by nick are hashed: a 50 000-name list must not go quadratic.

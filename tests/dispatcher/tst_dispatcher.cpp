@@ -227,6 +227,8 @@ QString DispatcherTest::observe(const QString &key) const
         return flag(session.manualSignOut);
     if (key == QLatin1String("joinWhoPending"))
         return flag(lobby.protocol().joinWhoPending);
+    if (key == QLatin1String("ghostPending"))
+        return flag(session.ghostPending);
     if (key == QLatin1String("createGame"))
         return flag(controls.createGameEnabled());
     if (key == QLatin1String("send"))
@@ -466,10 +468,15 @@ void DispatcherTest::serverLines_data()
         << int(Connected) << none << QStringList{QStringLiteral(":irc.test 433 * Tester :Nickname is already in use.")}
         << QStringList{red(QStringLiteral("* Tester :Nickname is already in use.")), red(QStringLiteral("Changing your IRC name to {nick}"))}
         << QStringList{QStringLiteral("NICK {nick}")} << QStringList{QStringLiteral("tempNick=1")};
-    QTest::newRow("433 with password ghosts the holder")
+    QTest::newRow("433 after the welcome, with password: ghost the holder")
+        << int(Welcomed) << QStringList{QStringLiteral("password=secret")} << QStringList{QStringLiteral(":irc.test 433 Tester Newbie :Nickname is already in use.")}
+        << QStringList{red(QStringLiteral("Tester Newbie :Nickname is already in use.")), red(QStringLiteral("Changing your IRC name to {nick}"))}
+        << QStringList{QStringLiteral("NICK {nick}"), QStringLiteral("nickserv GHOST Tester secret")} << QStringList{QStringLiteral("tempNick=1")};
+    // Before its welcome a server takes no NickServ command: the ghost waits for 001.
+    QTest::newRow("433 at sign-in, with password: ghost waits for the welcome")
         << int(Connected) << QStringList{QStringLiteral("password=secret")} << QStringList{QStringLiteral(":irc.test 433 * Tester :Nickname is already in use.")}
         << QStringList{red(QStringLiteral("* Tester :Nickname is already in use.")), red(QStringLiteral("Changing your IRC name to {nick}"))}
-        << QStringList{QStringLiteral("NICK {nick}"), QStringLiteral("nickserv GHOST Tester secret")} << QStringList{QStringLiteral("tempNick=1")};
+        << QStringList{QStringLiteral("NICK {nick}")} << QStringList{QStringLiteral("tempNick=1"), QStringLiteral("ghostPending=1")};
     for (const char *numeric : {"471", "473", "475"})
         QTest::addRow("%s refused key signs out", numeric)
             << int(Welcomed) << none << QStringList{QStringLiteral(":irc.test ") + QLatin1String(numeric) + QStringLiteral(" Tester #gta2lb :Cannot join channel")}
