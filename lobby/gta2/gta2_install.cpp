@@ -47,7 +47,7 @@ void Gta2Install::deleteDebugValues()
 {
     static const QString debugKey = QStringLiteral("software\\dma design ltd\\gta2\\Debug\\");
     RegistryBackend &registry = m_lobby.settings().registry();
-    for (const QString name : {QStringLiteral("skip_frontend"), QStringLiteral("play_replay")}) {
+    for (const QString &name : {QStringLiteral("skip_frontend"), QStringLiteral("play_replay")}) {
         if (registry.read(RegRoot::LocalMachine, debugKey, name))
             registry.remove(RegRoot::LocalMachine, debugKey, name);
     }

@@ -76,6 +76,7 @@ QString LineServer::waitForLine(const QRegularExpression &pattern, int timeoutMs
         }
         return false;
     };
-    QTest::qWaitFor(search, timeoutMs);
+    if (!QTest::qWaitFor(search, timeoutMs))
+        return {};
     return found;
 }
