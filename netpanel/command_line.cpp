@@ -1,0 +1,43 @@
+#include "command_line.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <iterator>
+
+namespace {
+
+std::wstring ownFolder()
+{
+    wchar_t buffer[MAX_PATH * 2];
+    const DWORD n = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
+    std::wstring path(buffer, n < std::size(buffer) ? n : 0);
+    path.erase(path.find_last_of(L"\\/") + 1);
+    return path;
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const wchar_t *commandLine)
+{
+    CommandLine result;
+    int count = 0;
+    LPWSTR *arguments = CommandLineToArgvW(commandLine, &count);
+    if (arguments && count > 1) {
+        const std::wstring first = arguments[1];
+        if (first == L"-C")
+            result.button = Button::Press;
+        else if (first == L"-J")
+            result.button = Button::Disable;
+    }
+    if (arguments && count > 2)
+        result.comment = arguments[2];
+    if (arguments && count > 3)
+        result.gta2Folder = arguments[3];
+    LocalFree(arguments);
+    while (!result.gta2Folder.empty() && (result.gta2Folder.back() == L'\\' || result.gta2Folder.back() == L'/'))
+        result.gta2Folder.pop_back();
+    result.gta2Folder = result.gta2Folder.empty() ? ownFolder() : result.gta2Folder + L"\\";
+    return result;
+}

@@ -1,0 +1,117 @@
+#include "map_addon.h"
+
+#include "data_file_name.h"
+#include "file_crc32.h"
+#include "gta2_language.h"
+
+#include <windows.h>
+
+#include <cwctype>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+constexpr const wchar_t *kStyleFile = L"nyc.gci";
+constexpr const wchar_t *kStyleBackup = L"nyc.BAK";
+constexpr const wchar_t *kStockFiles[][2] = {
+    {L"nyc.gci", L"nyc.BAK"}, {L"e.gxt", L"e.BAK"}, {L"f.gxt", L"f.BAK"},
+    {L"g.gxt", L"g.BAK"},     {L"s.gxt", L"s.BAK"}, {L"i.gxt", L"i.BAK"},
+};
+constexpr LONG kLanguageOffset = 3;
+
+std::optional<std::wstring> digestOf(const std::wstring &path)
+{
+    try {
+        const std::string text = FileCrc32Text(std::filesystem::path(path));
+        return std::wstring(text.begin(), text.end());
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+bool isFile(const std::wstring &path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool exists(const std::wstring &path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
+
+MapAddon::Result MapAddon::apply(const std::wstring &gxtFile, const std::wstring &gciFile)
+{
+    for (const auto &[file, backup] : kStockFiles)
+        backUp(file, backup);
+    if (exists(m_data + L"j.gxt"))
+        return Result::Blocked;
+
+    const std::wstring language = Gta2Language::read();
+    const std::wstring textFile = language + L".gxt";
+    SetFileAttributesW((m_data + textFile).c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    SetFileAttributesW((m_data + kStyleFile).c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    if (!gxtFile.empty() && copyIn(gxtFile, textFile, language + L".BAK"))
+        writeLanguageLetter(m_data + textFile, language[0]);
+    if (!gciFile.empty())
+        copyIn(gciFile, kStyleFile, kStyleBackup);
+    return Result::Done;
+}
+
+void MapAddon::restore()
+{
+    const std::wstring styleFile = m_data + kStyleFile;
+    const std::wstring styleBackup = m_data + kStyleBackup;
+    const std::wstring digest = m_settings.stockDigest(kStyleFile);
+    const std::optional<std::wstring> current = digestOf(styleFile);
+    // Without a stock digest the backup itself is the reference.
+    const std::optional<std::wstring> reference = digest.empty() ? digestOf(styleBackup) : std::optional(digest);
+    if (reference && current != reference)
+        CopyFileW(styleBackup.c_str(), styleFile.c_str(), FALSE);
+
+    const std::wstring language = Gta2Language::read();
+    CopyFileW((m_data + language + L".BAK").c_str(), (m_data + language + L".gxt").c_str(), FALSE);
+}
+
+void MapAddon::backUp(const std::wstring &file, const std::wstring &backup)
+{
+    const std::optional<std::wstring> current = digestOf(m_data + file);
+    if (!current)
+        return; // missing or unreadable: nothing to keep
+    const std::wstring stock = m_settings.stockDigest(file);
+    if (!stock.empty()) {
+        if (*current == stock)
+            CopyFileW((m_data + file).c_str(), (m_data + backup).c_str(), FALSE);
+        return;
+    }
+    if (!exists(m_data + backup))
+        CopyFileW((m_data + file).c_str(), (m_data + backup).c_str(), TRUE);
+}
+
+bool MapAddon::mayReplace(const std::wstring &file, const std::wstring &backup) const
+{
+    return !exists(m_data + file) || isFile(m_data + backup);
+}
+
+bool MapAddon::copyIn(const std::wstring &source, const std::wstring &target, const std::wstring &backup)
+{
+    if (!DataFileName::isSafe(source) || !isFile(m_data + source) || !mayReplace(target, backup))
+        return false;
+    return CopyFileW((m_data + source).c_str(), (m_data + target).c_str(), FALSE) != 0;
+}
+
+// GTA2 checks the language letter, upper case, at this offset of its text file.
+void MapAddon::writeLanguageLetter(const std::wstring &path, wchar_t language)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    const char letter = char(std::towupper(std::wint_t(language)));
+    DWORD written = 0;
+    if (SetFilePointer(file, kLanguageOffset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER)
+        WriteFile(file, &letter, 1, &written, nullptr);
+    CloseHandle(file);
+}
