@@ -32,7 +32,7 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     m_gta2 = std::make_unique<Gta2Install>(*this);
     m_session = std::make_unique<IrcSession>(*this);
     m_roster = std::make_unique<Roster>(*m_countries);
-    m_games = std::make_unique<GamesList>();
+    m_games = std::make_unique<GamesList>(*m_countries);
     m_alerts = std::make_unique<Alerts>(*this);
     m_protocol = std::make_unique<LobbyProtocol>(*this);
     m_dispatcher = std::make_unique<Dispatcher>(*this);

@@ -10,4 +10,6 @@ struct RunState {
     QString routerFlag() const { return behindRouter ? QStringLiteral("R") : QStringLiteral("-"); }
     QString joinAddress;      // from the command line; "127.0.0.1" when hosting
     bool windowActive = false;
+    bool windowMinimized = false;
+    bool windowVisible = true;   // false while the window is in the tray
 };

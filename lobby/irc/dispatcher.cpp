@@ -256,7 +256,7 @@ void Dispatcher::onJoin(const IrcLine &line)
     if (line.sender != session.currentNick) {
         step(41);
         LobbyProtocol &protocol = m_lobby.protocol();
-        if (protocol.gameAnnounced) {
+        if (protocol.hostedGame.gameAnnounced()) {
             // The newcomer hears about the user's game at once instead of waiting for the next announcement.
             const QString announcement = protocol.BuildAnnouncementLine(line.sender);
             if (!announcement.isEmpty())

@@ -154,6 +154,13 @@ void Roster::setStatus(const QString &nick, const QString &status)
     emit dataChanged(index(row, StatusColumn), index(row, StatusColumn));
 }
 
+void Roster::setHidden(const QString &nick, const QString &value)
+{
+    const int row = FindRosterRow(nick);
+    if (row >= 0)
+        m_rows[row].hidden = value;
+}
+
 // --- sorting --------------------------------------------------------------------------------------
 
 void Roster::ListColumnClick(int column)

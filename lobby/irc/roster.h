@@ -47,6 +47,8 @@ public:
     // The country notice of the lobby protocol sets the same three things.
     void setCountry(const QString &nick, const QString &code);
     void setStatus(const QString &nick, const QString &status);
+    // The hidden value: the ping of a host's last announcement.
+    void setHidden(const QString &nick, const QString &value);
     // Number of flag pictures loaded (1 + countries with a picture); set by the UI.
     void setFlagPictureCount(int count) { m_flagPictureCount = count; }
     void setFlagImages(const FlagImages *images) { m_flags = images; }

@@ -134,7 +134,7 @@ void StatusMonitor::gta2NotRunning(int &step)
     step = 24;
     if (session.userStatus == QLatin1String("2"))
         session.userStatus.clear();
-    m_lobby.protocol().gameAnnounced = false;
+    m_lobby.protocol().hostedGame.setGameAnnounced(false);
     controls.setGta2VersionChoiceEnabled(true);
     controls.setCreateGameEnabled(true);
     step = 25;

@@ -1,4 +1,183 @@
 #include "alerts.h"
 
-void Alerts::AlertChatMessage(const QString &) {}
-void Alerts::AlertPrivateMessage() {}
+#include "common/chat_colour.h"
+#include "common/country_table.h"
+#include "core/lobby.h"
+#include "irc/irc_session.h"
+#include "qt_alert_sound_player.h"
+#include "settings/lobby_settings_store.h"
+
+namespace {
+
+// The leading number of a text, 0 when it does not start with one ("150ms" is 150, "-" is 0).
+double leadingNumber(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    if (end < trimmed.size() && (trimmed.at(end) == QLatin1Char('-') || trimmed.at(end) == QLatin1Char('+')))
+        ++end;
+    bool point = false;
+    while (end < trimmed.size() && (trimmed.at(end).isDigit() || (!point && trimmed.at(end) == QLatin1Char('.')))) {
+        point = point || trimmed.at(end) == QLatin1Char('.');
+        ++end;
+    }
+    bool ok = false;
+    const double value = trimmed.left(end).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+QString lastTwo(const QString &text)
+{
+    return text.right(2);
+}
+
+constexpr qsizetype kTipLength = 63;
+
+} // namespace
+
+Alerts::Alerts(Lobby &lobby)
+    : m_lobby(lobby)
+{
+}
+
+Alerts::~Alerts() = default;
+
+bool Alerts::muted() const
+{
+    return m_lobby.settings().record().chkMuteAlertSound != 0 && m_lobby.session().userStatus == QLatin1String("2");
+}
+
+void Alerts::AlertGameAnnounced(const QString &nick, const QString &code)
+{
+    const LobbySettings &settings = m_lobby.settings().record();
+    if (m_lobby.countries().rowForCode(code, 1) < 1)
+        return;
+    const struct {
+        const QString &location;
+        int sound;
+        const QString &soundFile;
+        int flash;
+    } locations[] = {{settings.Location1, settings.chkSoundLocation1, settings.SoundLocation1, settings.Flash1},
+                     {settings.Location2, settings.chkSoundLocation2, settings.SoundLocation2, settings.Flash2}};
+    for (const auto &location : locations) {
+        if (location.location.isEmpty() || code != lastTwo(location.location) || muted())
+            continue;
+        if (location.sound)
+            PlayAlertSound(location.soundFile);
+        if (!m_lobby.state().windowActive && location.flash)
+            StartFlashing(QStringLiteral("Anywhere Lobby, ") + nick + QStringLiteral(" has hosted ( ") + location.location + QStringLiteral(" )"));
+    }
+}
+
+void Alerts::AlertPlayerLocated(const QString &nick, const QString &code)
+{
+    const LobbySettings &settings = m_lobby.settings().record();
+    const RunState &state = m_lobby.state();
+    const bool away = state.windowMinimized || !state.windowActive;
+    const auto joined = [&nick](const QString &location) -> QString {
+        return QStringLiteral("Anywhere Lobby, ") + nick + QStringLiteral(" has joined ( ") + location + QStringLiteral(" )");
+    };
+    const auto located = [this, &nick](const QString &location) {
+        m_lobby.displaychat(ChatColour::Green, nick + QStringLiteral(" is located in ") + location);
+    };
+
+    if (!settings.Location1.isEmpty() && code == lastTwo(settings.Location1)) {
+        located(settings.Location1);
+        if (away) {
+            if (settings.Flash1)
+                setTrayTip(joined(settings.Location1));
+            if (settings.chkSoundLocation1 && !muted())
+                PlayAlertSound(settings.SoundLocation1);
+        }
+    }
+    if (!settings.Location2.isEmpty() && code == lastTwo(settings.Location2)) {
+        located(settings.Location2);
+        if (away && settings.chkSoundLocation2 && !muted())
+            PlayAlertSound(settings.SoundLocation2);
+        if (settings.Flash2 && !state.windowVisible)
+            StartFlashing(joined(settings.Location2));
+    }
+}
+
+void Alerts::AlertJoinAttempt()
+{
+    const LobbySettings &settings = m_lobby.settings().record();
+    if (settings.chkSoundJoin && !muted())
+        PlayAlertSound(settings.SoundJoin);
+}
+
+void Alerts::AlertHostPing(const QString &ping)
+{
+    const LobbySettings &settings = m_lobby.settings().record();
+    const double measured = ping == QLatin1String("0") ? 0.0 : leadingNumber(ping);
+    if (measured == 0.0 || leadingNumber(settings.Ping) < measured)
+        return;
+    if (!muted() && settings.chkSoundPing)
+        PlayAlertSound(settings.SoundPing);
+}
+
+void Alerts::AlertChatMessage(const QString &text)
+{
+    const LobbySettings &settings = m_lobby.settings().record();
+    if (!settings.chkSoundWordAlert || muted())
+        return;
+    if (text.toUpper().contains(settings.txtWordAlert.toUpper()))
+        PlayAlertSound(settings.SoundWordAlert);
+}
+
+void Alerts::AlertPrivateMessage()
+{
+    const LobbySettings &settings = m_lobby.settings().record();
+    if (!muted() && settings.chkSoundPrivmsg)
+        PlayAlertSound(settings.SoundPrivmsg);
+}
+
+void Alerts::PlayAlertSound(const QString &path)
+{
+    // A sound that cannot be played is not reported.
+    player().play(path);
+}
+
+void Alerts::StartFlashing(const QString &tip)
+{
+    setTrayTip(tip);
+    m_flashing = true;
+    emit flashingRequested();
+}
+
+void Alerts::stopFlashing()
+{
+    if (!m_flashing)
+        return;
+    m_flashing = false;
+    emit flashingStopped();
+}
+
+void Alerts::setTrayTip(const QString &tip)
+{
+    m_trayTip = tip.left(kTipLength);
+    emit trayTipChanged(m_trayTip);
+}
+
+void Alerts::setSoundPlayer(std::unique_ptr<AlertSoundPlayer> player)
+{
+    m_player = std::move(player);
+}
+
+void Alerts::setBeep(std::function<void()> beep)
+{
+    m_beep = std::move(beep);
+    if (auto *qtPlayer = dynamic_cast<QtAlertSoundPlayer *>(m_player.get()))
+        qtPlayer->setBeep(m_beep);
+}
+
+// Made on first use: a lobby that never sounds an alert never opens the audio output.
+AlertSoundPlayer &Alerts::player()
+{
+    if (!m_player) {
+        auto qtPlayer = std::make_unique<QtAlertSoundPlayer>();
+        qtPlayer->setBeep(m_beep);
+        m_player = std::move(qtPlayer);
+    }
+    return *m_player;
+}

@@ -1,17 +1,59 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
 
+class AlertSoundPlayer;
 class Lobby;
+class QtAlertSoundPlayer;
 
-// The alert service: sounds and tray flashing for the events the user asked to be told about.
-class Alerts {
+// The alert service: sounds and tray flashing for the events the user asked to be told about. Callers
+// only report the event; every condition lives here.
+class Alerts : public QObject {
+    Q_OBJECT
+
 public:
-    explicit Alerts(Lobby &lobby) : m_lobby(lobby) {}
+    explicit Alerts(Lobby &lobby);
+    ~Alerts() override;
 
+    void AlertGameAnnounced(const QString &nick, const QString &code);
+    void AlertPlayerLocated(const QString &nick, const QString &code);
+    void AlertJoinAttempt();
+    void AlertHostPing(const QString &ping);
     void AlertChatMessage(const QString &text);
     void AlertPrivateMessage();
 
+    void PlayAlertSound(const QString &path);
+    // Sets the tray tip and asks the tray to flash its icon.
+    void StartFlashing(const QString &tip);
+    void stopFlashing();
+
+    // The tray tip: the caption at start-up, then the text of the last alert that set it (63 characters at most).
+    QString trayTip() const { return m_trayTip; }
+    void setTrayTip(const QString &tip);
+    bool flashing() const { return m_flashing; }
+
+    // Muted: sounds are off while GTA2 runs as a guest and the user asked for that.
+    bool muted() const;
+
+    // Replaces the sound output (tests use a recording one). Null: the Qt Multimedia player.
+    void setSoundPlayer(std::unique_ptr<AlertSoundPlayer> player);
+    // The platform's default beep for sounds that cannot be played; the UI provides it.
+    void setBeep(std::function<void()> beep);
+
+signals:
+    void flashingRequested();
+    void flashingStopped();
+    void trayTipChanged(const QString &tip);
+
 private:
-    [[maybe_unused]] Lobby &m_lobby;
+    AlertSoundPlayer &player();
+
+    Lobby &m_lobby;
+    std::unique_ptr<AlertSoundPlayer> m_player;
+    std::function<void()> m_beep;
+    QString m_trayTip;
+    bool m_flashing = false;
 };

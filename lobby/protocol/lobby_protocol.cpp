@@ -1,6 +1,309 @@
 #include "lobby_protocol.h"
 
-void LobbyProtocol::HandleLobbyNotice(const QString &, const QString &, const QString &) {}
-QString LobbyProtocol::BuildAnnouncementLine(const QString &) const { return {}; }
-void LobbyProtocol::ContinueJoin(const QString &) {}
-void LobbyProtocol::RemovePlayersGameFromList() { gameAnnounced = false; }
+#include "alerts.h"
+#include "common/chat_colour.h"
+#include "common/country_table.h"
+#include "core/lobby.h"
+#include "game_announcement.h"
+#include "games_list.h"
+#include "gta2/gta2_install.h"
+#include "irc/irc_session.h"
+#include "irc/roster.h"
+#include "lobby_version.h"
+#include "net/resolve_host_name.h"
+#include "platform/process_check.h"
+#include "settings/lobby_settings_store.h"
+#include "settings/session_setting.h"
+
+namespace {
+
+const QString kNone = QStringLiteral("-");
+// A password longer than this is cut before it is compared.
+constexpr qsizetype kPasswordLength = 255;
+
+bool isDottedAddress(const QString &host)
+{
+    if (host.isEmpty())
+        return false;
+    for (const QChar c : host) {
+        if (!c.isDigit() && c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// One incoming notice, split as the handlers need it.
+struct LobbyProtocol::Notice {
+    QString sender;
+    QString host;
+    QString text;
+    bool toUser = false;
+    bool toChannel = false;
+};
+
+LobbyProtocol::LobbyProtocol(Lobby &lobby)
+    : pinger([](const QString &) { return QStringLiteral("-"); })
+    , resolver(ResolveHostName)
+    , m_lobby(lobby)
+{
+}
+
+void LobbyProtocol::HandleLobbyNotice(const QString &sender, const QString &host, const QString &params)
+{
+    Notice notice;
+    notice.sender = sender;
+    notice.host = host;
+    // The lobby text is the trailing parameter: all of it after a colon, otherwise its first word.
+    const qsizetype blank = params.indexOf(QLatin1Char(' '));
+    const QString target = blank < 0 ? params : params.left(blank);
+    const QString after = blank < 0 ? QString() : params.mid(blank + 1);
+    if (after.startsWith(QLatin1Char(':')))
+        notice.text = after.mid(1);
+    else
+        notice.text = after.section(QLatin1Char(' '), 0, 0);
+    const IrcSession &session = m_lobby.session();
+    notice.toUser = target.compare(session.currentNick, Qt::CaseInsensitive) == 0;
+    notice.toChannel = target.compare(session.channelName, Qt::CaseInsensitive) == 0;
+    const QString &text = notice.text;
+
+    if (text.startsWith(QLatin1String("LB"))) {
+        gameAnnouncement(notice);
+        return;
+    }
+    if (notice.toUser && text.startsWith(QLatin1String("P="))) {
+        password(notice);
+        return;
+    }
+    if (notice.toUser && text.endsWith(QLatin1Char('J'))) {
+        joinRequest(notice);
+        return;
+    }
+    if (notice.toUser && text.endsWith(QLatin1String("JR"))) {
+        joinRequest(notice);
+        return;
+    }
+    if (text == QLatin1String("C")) {
+        gameClosed(notice);
+    } else if (text.startsWith(QLatin1Char('S'))) {
+        status(notice);
+        return;
+    }
+    if (pendingJoin.active() && sender == pendingJoin.hostNick && pendingJoinStep(notice))
+        return;
+    if (notice.toChannel && text.startsWith(QLatin1Char('D')))
+        country(notice);
+}
+
+// --- every lobby ----------------------------------------------------------------------------------
+
+void LobbyProtocol::gameAnnouncement(const Notice &notice)
+{
+    Roster &roster = m_lobby.roster();
+    roster.setStatus(notice.sender, QStringLiteral("hosting"));
+    const GameAnnouncement game = GameAnnouncement::read(notice.sender, notice.text, m_lobby.countries());
+    m_lobby.alerts().AlertGameAnnounced(notice.sender, game.countryCode);
+    const QString ping = hostPing(notice);
+    roster.setHidden(notice.sender, ping);
+    GamesList &games = m_lobby.games();
+    if (games.UpsertGameEntry(game, ping))
+        m_lobby.displaychat(ChatColour::Olive, notice.sender + QStringLiteral(" hosted ") + game.mapDescription);
+    games.ResortList();
+}
+
+QString LobbyProtocol::hostPing(const Notice &notice)
+{
+    if (!m_lobby.settings().record().PingHost)
+        return kNone;
+    const QString address = isDottedAddress(notice.host) ? notice.host : (resolver ? resolver(notice.host) : QString());
+    QString ping = kNone;
+    if (address.isEmpty()) {
+        m_lobby.displaychat(ChatColour::Red, QStringLiteral("Unable to resolve ") + notice.sender + QStringLiteral("'s host (") + notice.host
+                                                 + QStringLiteral(") to an IP.  Your ISP DNS server could be slow or the hostname is invalid."));
+    } else if (!m_lobby.processCheck().IsCheckProcess(QStringLiteral("gta2.exe"))) {
+        // GTA2's own traffic would make the figure meaningless.
+        ping = pinger ? pinger(address) : kNone;
+        if (ping.isEmpty() || ping == QLatin1String("0"))
+            ping = kNone;
+    }
+    m_lobby.alerts().AlertHostPing(ping);
+    return ping;
+}
+
+void LobbyProtocol::gameClosed(const Notice &notice)
+{
+    m_lobby.games().RemoveGameEntry(notice.sender);
+    m_lobby.roster().setStatus(notice.sender, kNone);
+}
+
+void LobbyProtocol::status(const Notice &notice)
+{
+    const QString &text = notice.text;
+    QString cell;
+    if (text.startsWith(QLatin1String("SA")))
+        cell = QStringLiteral("away");
+    else if (text == QLatin1String("S"))
+        cell = kNone;
+    else if (text == QLatin1String("SG"))
+        cell = QStringLiteral("in game");
+    else if (text == QLatin1String("SGTA2") || text == QLatin1String("S2"))
+        cell = QStringLiteral("GTA2");
+    else
+        return;
+    m_lobby.roster().setStatus(notice.sender, cell);
+}
+
+void LobbyProtocol::country(const Notice &notice)
+{
+    const QString code = notice.text.mid(1, 2);
+    Roster &roster = m_lobby.roster();
+    roster.setCountry(notice.sender, code);
+    roster.ResortList();
+    m_lobby.alerts().AlertPlayerLocated(notice.sender, code);
+}
+
+// --- host side ------------------------------------------------------------------------------------
+
+void LobbyProtocol::password(const Notice &notice)
+{
+    if (!hostedGame.gameAnnounced())
+        return;
+    m_lobby.alerts().AlertJoinAttempt();
+    const QString candidate = notice.text.mid(2, kPasswordLength);
+    IrcSession &session = m_lobby.session();
+    if (candidate == hostedGame.password) {
+        m_lobby.displaychat(ChatColour::Lime, notice.sender + QStringLiteral(" was granted access"));
+        hostedGame.grantedNicks.insert(notice.sender);
+        session.send(QStringLiteral("NOTICE ") + notice.sender + QStringLiteral(" Y"));
+    } else {
+        m_lobby.displaychat(ChatColour::Red, notice.sender + QStringLiteral(" was denied access"));
+        session.send(QStringLiteral("NOTICE ") + notice.sender + QStringLiteral(" N"));
+    }
+}
+
+void LobbyProtocol::joinRequest(const Notice &notice)
+{
+    if (!hostedGame.gameAnnounced())
+        return;
+    const QString &nick = notice.sender;
+    const QString &text = notice.text;
+    IrcSession &session = m_lobby.session();
+    const QString refusal = QStringLiteral("NOTICE ") + nick + QStringLiteral(" N");
+    const QString router = text.endsWith(QLatin1String("JR")) ? QStringLiteral("router") : QString();
+    const QString version = text.left(text.indexOf(QLatin1Char('J')));
+
+    if (hostedGame.locked == QLatin1String("Y") && !hostedGame.grantedNicks.contains(nick)) {
+        m_lobby.displaychat(ChatColour::Red, nick + QStringLiteral(" was denied access"));
+        session.send(refusal);
+        return;
+    }
+    if (!version.isEmpty() && version.compare(LobbyVersion::oldestAccepted()) < 0) {
+        m_lobby.displaychat(ChatColour::Olive, nick + QStringLiteral(" needs to update Anywhere Lobby.  Access to your game was denied."));
+        session.send(refusal);
+        return;
+    }
+    const QString helpSite = sessionSetting(m_lobby.settings(), SessionSetting::HelpSite);
+    const auto sendComment = [&] {
+        if (hostedGame.comment != kNone)
+            session.send(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :Game comments: ") + hostedGame.comment);
+    };
+    if (!version.isEmpty()) {
+        m_lobby.alerts().AlertJoinAttempt();
+        m_lobby.displaychat(ChatColour::Olive, nick + QStringLiteral(" ( ") + version + QLatin1Char(' ') + router
+                                                   + QStringLiteral(") is trying to join your game (if they can't join, check ") + helpSite
+                                                   + QStringLiteral("/gta2/network-help, all players need those ports open)"));
+        sendComment();
+        session.send(QStringLiteral("NOTICE ") + nick + QStringLiteral(" :") + hostedGame.hamachiPassword + QStringLiteral("AG"));
+        return;
+    }
+    // A lobby that sends no version cannot take a grant.
+    m_lobby.displaychat(ChatColour::Olive, nick + QStringLiteral(" ( ") + LobbyVersion::unversioned() + QLatin1Char(' ') + router
+                                               + QStringLiteral(") is trying to join your game (all players need to open the ports listed here: ")
+                                               + helpSite + QStringLiteral("/gta2/network-help )"));
+    sendComment();
+    m_lobby.displaychat(ChatColour::Olive, nick + QStringLiteral(" is using an old version of Anywhere Lobby.  Some LB features will be ignored."));
+    m_lobby.alerts().AlertJoinAttempt();
+}
+
+QString LobbyProtocol::BuildAnnouncementLine(const QString &target) const
+{
+    const QString country = m_lobby.state().countryCode.isEmpty() ? QStringLiteral("--") : m_lobby.state().countryCode;
+    return QStringLiteral("NOTICE ") + target + QStringLiteral(" :LB") + m_lobby.gta2().versionCode() + country + m_lobby.state().routerFlag()
+           + hostedGame.locked + QLatin1Char(' ') + hostedGame.mmpFile + hostedGame.mapDescription + QLatin1Char('/') + LobbyVersion::text()
+           + QLatin1Char('/') + hostedGame.hamachiNetwork + QLatin1Char('/') + hostedGame.comment + QLatin1Char('/');
+}
+
+void LobbyProtocol::RemovePlayersGameFromList()
+{
+    IrcSession &session = m_lobby.session();
+    m_lobby.controls().setCreateGameEnabled(false);
+    m_lobby.games().RemoveGameEntry(session.currentNick);
+    hostedGame.setGameAnnounced(false);
+    session.send(QStringLiteral("NOTICE ") + session.channelName + QStringLiteral(" :C"));
+    session.userStatus.clear();
+    m_lobby.roster().setStatus(session.currentNick, kNone);
+}
+
+// --- guest side -----------------------------------------------------------------------------------
+
+void LobbyProtocol::SendJoinRequest(const QString &hostNick)
+{
+    const QString router = m_lobby.state().behindRouter ? QStringLiteral("R") : QString();
+    m_lobby.session().send(QStringLiteral("NOTICE ") + hostNick + QStringLiteral(" :") + LobbyVersion::text() + QLatin1Char('J') + router);
+    pendingJoin.hostNick = hostNick;
+    pendingJoin.phase = PendingJoin::Phase::AwaitingGrant;
+}
+
+void LobbyProtocol::SendPassword(const QString &hostNick, const QString &password)
+{
+    m_lobby.session().send(QStringLiteral("NOTICE ") + hostNick + QStringLiteral(" P=") + password);
+    pendingJoin.hostNick = hostNick;
+    pendingJoin.phase = PendingJoin::Phase::AwaitingVerdict;
+}
+
+// Returns true when the notice is done with; false lets the country test run.
+bool LobbyProtocol::pendingJoinStep(const Notice &notice)
+{
+    const QString host = pendingJoin.hostNick;
+    const QString &text = notice.text;
+    if (pendingJoin.phase == PendingJoin::Phase::AwaitingGrant) {
+        if (text.endsWith(QLatin1String("AG"))) {
+            pendingJoin.clear();
+            joinHamachiPassword = text.left(text.size() - 2);
+            m_lobby.displaychat(ChatColour::Olive, host + QStringLiteral(" is waiting for your client to join"));
+            StartJoinLookup(host);
+        } else if (text == QLatin1String("N")) {
+            m_lobby.displaychat(ChatColour::Red, QStringLiteral("You need a newer version of Anywhere Lobby to join ") + host + QStringLiteral("'s game."));
+        }
+        return true;
+    }
+    pendingJoin.clear();
+    if (notice.toUser && text.startsWith(QLatin1Char('Y'))) {
+        m_lobby.displaychat(ChatColour::Lime, host + QStringLiteral(" - Access granted"));
+        if (m_lobby.games().count() == 0)
+            m_lobby.displaychat(ChatColour::Olive, QStringLiteral("No games in list.  Join was aborted."));
+        else
+            SendJoinRequest(host);
+        return true;
+    }
+    if (notice.toUser && text.startsWith(QLatin1Char('N'))) {
+        m_lobby.displaychat(ChatColour::Red, host + QStringLiteral(" - incorrect password"));
+        return true;
+    }
+    return false;
+}
+
+void LobbyProtocol::StartJoinLookup(const QString &hostNick)
+{
+    m_lobby.displaychat(ChatColour::Olive, QStringLiteral("Trying to join ") + hostNick);
+    joinWhoPending = true;
+    m_lobby.session().send(QStringLiteral("WHO ") + hostNick);
+}
+
+void LobbyProtocol::ContinueJoin(const QString &address)
+{
+    m_lobby.state().joinAddress = address;
+    if (joinLauncher)
+        joinLauncher(address);
+}

@@ -1,26 +1,56 @@
 #pragma once
 
+#include "hosted_game.h"
+#include "pending_join.h"
+
 #include <QString>
+#include <functional>
 
 class Lobby;
 
-// The coded lobby messages inside IRC notices. The session hands every notice that is not from
-// NickServ to HandleLobbyNotice.
+// The coded lobby messages inside IRC notices: announcements, closes, statuses, countries and both
+// halves of the join handshake. The session hands every notice that is not from NickServ to
+// HandleLobbyNotice. Whatever a peer sends changes at most its own games-list row and roster cells.
 class LobbyProtocol {
 public:
-    explicit LobbyProtocol(Lobby &lobby) : m_lobby(lobby) {}
+    explicit LobbyProtocol(Lobby &lobby);
 
     void HandleLobbyNotice(const QString &sender, const QString &host, const QString &params);
     // The announcement of the user's hosted game, addressed to `target`.
     QString BuildAnnouncementLine(const QString &target) const;
-    // The address the WHO reply gave for a pending join.
+    // Guest side: ask the host to join, with or without the game's password first.
+    void SendJoinRequest(const QString &hostNick);
+    void SendPassword(const QString &hostNick, const QString &password);
+    // After the grant: ask the server for the host's address.
+    void StartJoinLookup(const QString &hostNick);
+    // The address the WHO reply gave for a pending join (empty: search the local network).
     void ContinueJoin(const QString &address);
     // Removes the user's game from the games list and tells the channel it ended.
     void RemovePlayersGameFromList();
 
-    bool gameAnnounced = false;
+    HostedGame hostedGame;
+    PendingJoin pendingJoin;
+    QString joinHamachiPassword;
     bool joinWhoPending = false;
 
+    // Seams to the parts that come with the joining and network issues.
+    // Measures the round trip to an IPv4 address in milliseconds as text; "-" when it cannot.
+    std::function<QString(const QString &address)> pinger;
+    // The first IPv4 address of a host name, empty on failure.
+    std::function<QString(const QString &hostName)> resolver;
+    // Starts GTA2 to join at the stored join address.
+    std::function<void(const QString &address)> joinLauncher;
+
 private:
+    struct Notice;
+    void gameAnnouncement(const Notice &notice);
+    QString hostPing(const Notice &notice);
+    void gameClosed(const Notice &notice);
+    void status(const Notice &notice);
+    void password(const Notice &notice);
+    void joinRequest(const Notice &notice);
+    bool pendingJoinStep(const Notice &notice);
+    void country(const Notice &notice);
+
     Lobby &m_lobby;
 };

@@ -7,6 +7,7 @@
 #include "irc/chat_commands.h"
 #include "irc/irc_session.h"
 #include "irc/roster.h"
+#include "protocol/alerts.h"
 #include "protocol/games_list.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/session_setting.h"
@@ -112,6 +113,7 @@ MainWindow::~MainWindow()
 {
     m_lobby.setLayoutWriter({});
     m_lobby.roster().setFlagImages(nullptr);
+    m_lobby.games().setFlagImages(nullptr);
 }
 
 void MainWindow::place(QWidget *widget, int left, int top, int width, int height)
@@ -242,6 +244,8 @@ void MainWindow::loadFlags()
     m_flags.load(m_lobby.environment().homeFolder + QStringLiteral("flags"), codes);
     m_lobby.roster().setFlagImages(&m_flags);
     m_lobby.roster().setFlagPictureCount(m_flags.count());
+    m_lobby.games().setFlagImages(&m_flags);
+    m_lobby.alerts().setBeep([] { QApplication::beep(); });
 }
 
 void MainWindow::prepareColumns()

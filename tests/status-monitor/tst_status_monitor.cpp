@@ -235,7 +235,7 @@ private slots:
         QVERIFY(f.signIn());
         IrcSession &session = f.session();
         session.userStatus = QStringLiteral("hosting");
-        f.lobby().protocol().gameAnnounced = true;
+        f.lobby().protocol().hostedGame.setGameAnnounced(true);
         f.gta2->running = true;
 
         f.monitor().tick();
@@ -245,7 +245,7 @@ private slots:
         f.gta2->running = false;
         f.monitor().tick();
         QCOMPARE(session.userStatus, QString());
-        QVERIFY(!f.lobby().protocol().gameAnnounced);
+        QVERIFY(!f.lobby().protocol().hostedGame.gameAnnounced());
         QCOMPARE(f.takeShown(), QStringList{QStringLiteral("Olive|GTA2.exe was running for 0hrs 00mins 01sec ")});
     }
 

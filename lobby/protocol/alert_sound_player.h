@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Plays alert sounds: returns at once, a new sound replaces one still playing, and a path that names
+// no playable file gives the platform's default beep.
+class AlertSoundPlayer {
+public:
+    virtual ~AlertSoundPlayer() = default;
+    virtual void play(const QString &path) = 0;
+};

@@ -1,0 +1,244 @@
+// The alert service's six rules, muting, the window state and the tray tip, with a recording sound
+// player; and the Qt player's beep for a path that names no playable file.
+#include "common/country_table.h"
+#include "core/lobby.h"
+#include "irc/irc_session.h"
+#include "lobby_harness.h"
+#include "protocol/alert_sound_player.h"
+#include "protocol/alerts.h"
+#include "protocol/qt_alert_sound_player.h"
+#include "settings/lobby_settings_store.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordingPlayer : public AlertSoundPlayer {
+public:
+    QStringList *played;
+    explicit RecordingPlayer(QStringList *list) : played(list) {}
+    void play(const QString &path) override { *played << path; }
+};
+
+} // namespace
+
+class AlertsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_harness = std::make_unique<LobbyHarness>();
+        m_harness->create();
+        m_played.clear();
+        alerts().setSoundPlayer(std::make_unique<RecordingPlayer>(&m_played));
+        LobbySettings &s = settings();
+        s.SoundLocation1 = QStringLiteral("loc1.wav");
+        s.SoundLocation2 = QStringLiteral("loc2.wav");
+        s.SoundPing = QStringLiteral("ping.wav");
+        s.SoundWordAlert = QStringLiteral("word.wav");
+        s.SoundPrivmsg = QStringLiteral("priv.wav");
+        s.SoundJoin = QStringLiteral("join.wav");
+        s.Location1 = countryText(QStringLiteral("NL"));
+        s.Location2 = countryText(QStringLiteral("SI"));
+    }
+    void cleanup() { m_harness.reset(); }
+
+    void gameAnnounced_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<QStringList>("played");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("location 1, window inactive") << "NL" << false << false << QStringList{u"loc1.wav"_s}
+                                                     << "Anywhere Lobby, Sam has hosted ( Netherlands - NL )";
+        QTest::newRow("location 2, window active") << "SI" << true << false << QStringList{u"loc2.wav"_s} << "";
+        QTest::newRow("other country") << "DE" << false << false << QStringList{} << "";
+        QTest::newRow("muted") << "NL" << false << true << QStringList{} << "";
+        QTest::newRow("placeholder code") << "??" << false << false << QStringList{} << "";
+    }
+
+    void gameAnnounced()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, active);
+        QFETCH(bool, muted);
+        QFETCH(QString, tip);
+        m_harness->lobby().state().windowActive = active;
+        setMuted(muted);
+        QSignalSpy flashing(&alerts(), &Alerts::flashingRequested);
+        alerts().AlertGameAnnounced(QStringLiteral("Sam"), code);
+        QTEST(m_played, "played");
+        QCOMPARE(flashing.size(), tip.isEmpty() ? 0 : 1);
+        QCOMPARE(alerts().trayTip(), tip);
+        QVERIFY(m_harness->chat.isEmpty());
+    }
+
+    void playerLocated_data()
+    {
+        QTest::addColumn<QString>("location1");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("played");
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<bool>("flashes");
+        const QString nl = QStringLiteral("Netherlands - NL");
+        const QString si = QStringLiteral("Slovenia - SI");
+        QTest::newRow("location 1, active") << nl << "NL" << true << true << QStringList{u"Sam is located in "_s + nl} << QStringList{} << "" << false;
+        QTest::newRow("location 1, inactive: tip without flashing")
+            << nl << "NL" << false << true << QStringList{u"Sam is located in "_s + nl} << QStringList{u"loc1.wav"_s}
+            << u"Anywhere Lobby, Sam has joined ( "_s + nl + u" )"_s << false;
+        QTest::newRow("location 2, in the tray") << nl << "SI" << false << false << QStringList{u"Sam is located in "_s + si} << QStringList{u"loc2.wav"_s}
+                                                 << u"Anywhere Lobby, Sam has joined ( "_s + si + u" )"_s << true;
+        QTest::newRow("row 0 counts for location 1") << "Somewhere - ??" << "??" << true << true
+                                                     << QStringList{u"Sam is located in Somewhere - ??"_s} << QStringList{} << "" << false;
+        QTest::newRow("no match") << nl << "DE" << false << false << QStringList{} << QStringList{} << "" << false;
+    }
+
+    void playerLocated()
+    {
+        QFETCH(QString, location1);
+        QFETCH(QString, code);
+        QFETCH(bool, active);
+        QFETCH(bool, visible);
+        QFETCH(bool, flashes);
+        settings().Location1 = location1;
+        m_harness->lobby().state().windowActive = active;
+        m_harness->lobby().state().windowVisible = visible;
+        QSignalSpy flashing(&alerts(), &Alerts::flashingRequested);
+        alerts().AlertPlayerLocated(QStringLiteral("Sam"), code);
+        QTEST(m_harness->chatTexts(), "shown");
+        for (const ChatLine &line : std::as_const(m_harness->chat))
+            QCOMPARE(line.colour, ChatColour::Green);
+        QTEST(m_played, "played");
+        QTEST(alerts().trayTip(), "tip");
+        QCOMPARE(flashing.size(), flashes ? 1 : 0);
+    }
+
+    void hostPing_data()
+    {
+        QTest::addColumn<QString>("ping");
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("at threshold") << "150" << false << true;
+        QTest::newRow("above threshold") << "151" << false << false;
+        QTest::newRow("fast") << "9" << false << true;
+        QTest::newRow("zero") << "0" << false << false;
+        QTest::newRow("unknown") << "-" << false << false;
+        QTest::newRow("muted") << "9" << true << false;
+    }
+
+    void hostPing()
+    {
+        QFETCH(QString, ping);
+        QFETCH(bool, muted);
+        QFETCH(bool, plays);
+        settings().Ping = QStringLiteral("150");
+        setMuted(muted);
+        alerts().AlertHostPing(ping);
+        QCOMPARE(m_played, plays ? QStringList{QStringLiteral("ping.wav")} : QStringList{});
+    }
+
+    void chatAndPrivateAndJoin_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<QStringList>("played");
+        QTest::newRow("word in any case") << "bob" << "hi BOB!" << false << QStringList{u"word.wav"_s, u"priv.wav"_s, u"join.wav"_s};
+        QTest::newRow("word missing") << "bob" << "hi there" << false << QStringList{u"priv.wav"_s, u"join.wav"_s};
+        QTest::newRow("empty word matches") << "" << "anything" << false << QStringList{u"word.wav"_s, u"priv.wav"_s, u"join.wav"_s};
+        QTest::newRow("muted") << "bob" << "bob" << true << QStringList{};
+    }
+
+    void chatAndPrivateAndJoin()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, text);
+        QFETCH(bool, muted);
+        settings().txtWordAlert = word;
+        setMuted(muted);
+        alerts().AlertChatMessage(text);
+        alerts().AlertPrivateMessage();
+        alerts().AlertJoinAttempt();
+        QTEST(m_played, "played");
+    }
+
+    void hostingIsNotMuted()
+    {
+        settings().chkMuteAlertSound = 1;
+        m_harness->lobby().session().userStatus = QStringLiteral("hosting");
+        alerts().AlertJoinAttempt();
+        QCOMPARE(m_played, QStringList{QStringLiteral("join.wav")});
+    }
+
+    void uncheckedBoxesStayQuiet()
+    {
+        LobbySettings &s = settings();
+        s.chkSoundJoin = s.chkSoundPrivmsg = s.chkSoundWordAlert = s.chkSoundPing = s.chkSoundLocation1 = 0;
+        s.Flash1 = 0;
+        alerts().AlertJoinAttempt();
+        alerts().AlertPrivateMessage();
+        alerts().AlertChatMessage(QStringLiteral("x"));
+        alerts().AlertHostPing(QStringLiteral("1"));
+        alerts().AlertGameAnnounced(QStringLiteral("Sam"), QStringLiteral("NL"));
+        QVERIFY(m_played.isEmpty());
+        QVERIFY(!alerts().flashing());
+    }
+
+    void trayTipIsCut()
+    {
+        alerts().StartFlashing(QString(100, QLatin1Char('x')));
+        QCOMPARE(alerts().trayTip().size(), 63);
+        QVERIFY(alerts().flashing());
+        QSignalSpy stopped(&alerts(), &Alerts::flashingStopped);
+        alerts().stopFlashing();
+        QCOMPARE(stopped.size(), 1);
+    }
+
+    void unplayablePathBeeps_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("missing file") << QStringLiteral("/nonexistent/sound.wav");
+        QTest::newRow("a folder") << QDir::tempPath();
+    }
+
+    void unplayablePathBeeps()
+    {
+        QFETCH(QString, path);
+        QtAlertSoundPlayer player;
+        int beeps = 0;
+        player.setBeep([&beeps] { ++beeps; });
+        player.play(path);
+        QCOMPARE(beeps, 1);
+    }
+
+private:
+    Alerts &alerts() { return m_harness->lobby().alerts(); }
+    LobbySettings &settings() { return m_harness->lobby().settings().record(); }
+    QString countryText(const QString &code) const
+    {
+        const Lobby &lobby = m_harness->lobby();
+        return lobby.countries().text(lobby.countries().rowForCode(code, 1));
+    }
+    void setMuted(bool muted)
+    {
+        settings().chkMuteAlertSound = 1;
+        m_harness->lobby().session().userStatus = muted ? QStringLiteral("2") : QString();
+    }
+
+    std::unique_ptr<LobbyHarness> m_harness;
+    QStringList m_played;
+};
+
+QTEST_GUILESS_MAIN(AlertsTest)
+#include "tst_alerts.moc"
