@@ -77,7 +77,7 @@ bool TestIrcNetwork::restartIrcd()
 {
     if (!m_running)
         return false;
-    return runScript(QStringLiteral("start-irc-network.sh"), {QStringLiteral("--restart-ircd"), m_workDir}, 60000)
+    return runScript(QStringLiteral("start-irc-network.sh"), {QStringLiteral("--restart-ircd"), m_workDir}, 120000)
         && readEnvFile();
 }
 

@@ -238,7 +238,17 @@ if ((restart_ircd)); then
     log "InspIRCd is still running"
     exit 1
   fi
-  start_ircd && probe_nickserv "$fast_port" 30 "$ircd_pid" "$services_pid" || {
+  # Services relink on their own retry timer; on a loaded machine the first probe may give up
+  # before they are back, so a fresh probe tries again.
+  back() {
+    local try
+    for try in 1 2 3; do
+      probe_nickserv "$fast_port" 30 "$ircd_pid" "$services_pid" && return 0
+      pid_alive "$ircd_pid" && pid_alive "$services_pid" || return 1
+    done
+    return 1
+  }
+  start_ircd && back || {
     log "InspIRCd or NickServ did not come back"
     show_logs
     exit 1
