@@ -5,6 +5,7 @@
 #include "irc/irc_session.h"
 #include "platform/process_check.h"
 #include "protocol/lobby_protocol.h"
+#include "settings/memory_registry.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -22,6 +23,7 @@ public:
         environment.homeFolder = m_dir.path() + QStringLiteral("/");
         environment.settingsFolder = m_dir.path() + QStringLiteral("/");
         environment.prompter = &m_prompter;
+        environment.gta2Registry = std::make_unique<MemoryRegistry>();
         m_lobby = std::make_unique<Lobby>(std::move(environment));
         m_lobby->chat().setTimestamps(false);
         m_lobby->session().serverList[0] = QStringLiteral("127.0.0.1 (bench)");
@@ -39,6 +41,8 @@ public:
         session.currentNick = QStringLiteral("Tester");
         session.externalHost = QStringLiteral("client.example");
         session.loginComplete = false;
+        session.welcomed = false;
+        session.ghostPending = false;
         m_lobby->protocol().joinWhoPending = false;
         m_lobby->chat().clear();
     }

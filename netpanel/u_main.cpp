@@ -39,10 +39,15 @@ struct NetPanel {
 
 NetPanel *g_panel = nullptr;
 
-void finish(HWND form)
+void stopTimers(HWND form)
 {
     KillTimer(form, kWatchTimer);
     KillTimer(form, kRepaintTimer);
+}
+
+void finish(HWND form)
+{
+    stopTimers(form);
     PostQuitMessage(0);
 }
 
@@ -61,9 +66,10 @@ void watchTick(NetPanel &panel)
     }
     panel.banner->follow();
     if (panel.watch->tick(panel.networkWindow) == MapAddon::Result::Blocked) {
-        // Backups stay in place and GTA2 keeps running.
-        finish(panel.form);
+        // Backups stay in place and GTA2 keeps running. The box first: a quit message would close it.
+        stopTimers(panel.form);
         showBlocked(panel);
+        PostQuitMessage(0);
     }
 }
 

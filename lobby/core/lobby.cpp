@@ -10,6 +10,7 @@
 #include "irc/irc_session.h"
 #include "irc/roster.h"
 #include "irc/status_monitor.h"
+#include "platform/gta2_registry_factory.h"
 #include "platform/process_check.h"
 #include "protocol/alerts.h"
 #include "protocol/games_list.h"
@@ -27,7 +28,13 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
 {
     Q_ASSERT(m_environment.prompter);
     m_processCheck = m_environment.processCheck ? std::move(m_environment.processCheck) : ProcessCheck::createDefault();
-    m_settings = std::make_unique<LobbySettingsStore>(m_environment.settingsFolder, nullptr, nullptr,
+    // GTA2's registry is reached only when a GTA2 value is first needed (on Linux that starts Wine).
+    Gta2RegistryFactory gta2Registry;
+    gta2Registry.gta2Folder = [this] { return m_gta2 ? m_gta2->folder() : QString(); };
+    gta2Registry.notify = [this](const QString &text) { displaychat(ChatColour::Red, text); };
+    gta2Registry.logFolder = m_environment.settingsFolder;
+    m_settings = std::make_unique<LobbySettingsStore>(m_environment.settingsFolder,
+                                                      m_environment.gta2Registry ? std::move(m_environment.gta2Registry) : gta2Registry.create(), nullptr,
                                                       [this](ChatColour colour, const QString &text) { displaychat(colour, text); });
     m_gta2 = std::make_unique<Gta2Install>(*this);
     m_session = std::make_unique<IrcSession>(*this);
@@ -166,12 +173,8 @@ void Lobby::Shutdown()
 void Lobby::storeSettingsAtShutdown()
 {
     LobbySettingsStore &store = *m_settings;
-    // 1. GTA2's network settings with the current join address, plus the folder, the lobby's folder and the country.
+    // 1. GTA2's network settings with the current join address; they store the folder, the lobby's folder and the country too.
     m_gta2->WriteGTA2NetworkSettings(m_state.joinAddress);
-    if (!m_gta2->folder().isEmpty())
-        store.setProgramText(QStringLiteral("GTA2Folder"), m_gta2->folder());
-    store.setProgramText(QStringLiteral("LBfolder"), m_environment.homeFolder);
-    store.setProgramText(QStringLiteral("Country"), m_state.countryCode.isEmpty() ? QStringLiteral("??") : m_state.countryCode);
     // 3. The server rotation may have moved on.
     store.setProgramText(QStringLiteral("ServerNum"), QString::number(m_session->serverIndex));
     // 4. Sort state, then the window's own layout.
@@ -210,6 +213,7 @@ void Lobby::loadSettingsRecord()
         m_session->ircPassword = result.ircPassword;
         if (result.gta2Folder)
             m_gta2->setFolder(*result.gta2Folder);
+        m_gta2->playerName = result.gta2Name;
         if (result.countryCode)
             m_state.countryCode = *result.countryCode;
         m_controls.setCaption(AppInfo::captionWithNick(result.ircName));

@@ -3,6 +3,7 @@
 #include "core/lobby_controls.h"
 #include "core/run_state.h"
 #include "irc/chat_log.h"
+#include "settings/registry_backend.h"
 
 #include <QObject>
 #include <QStringList>
@@ -29,6 +30,7 @@ struct LobbyEnvironment {
     QString settingsFolder;         // holds settings.reg (and the key file, where used)
     Prompter *prompter = nullptr;   // not owned; must outlive the lobby
     std::unique_ptr<ProcessCheck> processCheck; // null: the platform default
+    std::unique_ptr<RegistryBackend> gta2Registry; // null: the platform's (on Linux, Wine's)
 };
 
 // The lobby's core: owns the IRC session, the roster and games list, the settings and the run-time

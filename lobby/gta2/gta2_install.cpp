@@ -1,6 +1,13 @@
 #include "gta2_install.h"
 
+#include "gta2/gta2_folder_checks.h"
+#include "gta2/gta2_folder_search.h"
+#include "gta2/gta2_network_settings.h"
 #include "gta2/gta2_version.h"
+#include "common/app_info.h"
+#include "common/lobby_error.h"
+#include "platform/gta2_places.h"
+#include "settings/c_registry.h"
 #include "common/prompter.h"
 #include "core/lobby.h"
 #include "settings/lobby_settings_store.h"
@@ -36,20 +43,58 @@ void Gta2Install::DisplayVerInfo()
 
 QString Gta2Install::searchFolder()
 {
-    return m_lobby.settings().programText(QStringLiteral("GTA2folder"));
+    const QString stored = m_lobby.settings().programText(QStringLiteral("GTA2folder"));
+    const auto places = Gta2Places::createDefault();
+    return Gta2FolderSearch::find(stored, *places, m_lobby.settings().registry());
 }
 
-void Gta2Install::WriteGTA2NetworkSettings(const QString &) {}
+// A refused write ends the routine there and tells the user why; the caller carries on.
+void Gta2Install::WriteGTA2NetworkSettings(const QString &joinAddress)
+{
+    Gta2NetworkSettings settings(m_lobby.settings().registry());
+    try {
+        settings.write({joinAddress, m_folder, m_lobby.environment().homeFolder,
+                        m_lobby.state().countryCode.isEmpty() ? QStringLiteral("??") : m_lobby.state().countryCode, playerName});
+    } catch (const std::exception &e) {
+        m_lobby.prompter().inform(AppInfo::productName() + QStringLiteral(" - error writing to registry"),
+                                  QStringLiteral("GTA2 needs write access to HKEY_LOCAL_MACHINE\\SOFTWARE\\DMA DESIGN LTD\\GTA2\n"
+                                                 "Try logging in as administrator to fix the problem, you know the password right?\n"
+                                                 "Error writing to registry: ")
+                                      + failureText(e) + QStringLiteral(" - Line: ") + QString::number(settings.lastStep()),
+                                  true);
+    }
+}
 
 void Gta2Install::LaunchGTA2Join(const QString &) {}
+
+void Gta2Install::CheckAudioFiles()
+{
+    Gta2FolderChecks checks(m_folder, [this](ChatColour colour, const QString &text) { m_lobby.displaychat(colour, text); });
+    if (!checks.CheckAudioFiles())
+        BrowseForGTA2Folder([](bool) {});
+}
+
+bool Gta2Install::WriteTest()
+{
+    Gta2FolderChecks checks(m_folder, [this](ChatColour colour, const QString &text) { m_lobby.displaychat(colour, text); });
+    QString error;
+    if (checks.WriteTest(&error))
+        return true;
+    m_lobby.displaychat(ChatColour::Red, QStringLiteral("Error during write test: ") + error + QStringLiteral(" - Line: 1"));
+    return false;
+}
 
 void Gta2Install::deleteDebugValues()
 {
     static const QString debugKey = QStringLiteral("software\\dma design ltd\\gta2\\Debug\\");
-    RegistryBackend &registry = m_lobby.settings().registry();
+    cRegistry registry(m_lobby.settings().registry());
+    registry.ClassKey = RegRoot::LocalMachine;
+    registry.SectionKey = debugKey;
     for (const QString &name : {QStringLiteral("skip_frontend"), QStringLiteral("play_replay")}) {
-        if (registry.read(RegRoot::LocalMachine, debugKey, name))
-            registry.remove(RegRoot::LocalMachine, debugKey, name);
+        registry.ValueKey = name;
+        const QVariant value = registry.Value();
+        if (value.isValid() && !value.toString().isEmpty())
+            registry.DeleteValue();
     }
 }
 

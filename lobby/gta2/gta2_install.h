@@ -31,9 +31,16 @@ public:
     // Deletes the single-player test's one-shot Debug values when present.
     void deleteDebugValues();
 
+    // The sound-bank check; a folder without sound banks opens the folder dialog.
+    void CheckAudioFiles();
+    // Whether the lobby can write into the GTA2 folder; a failure is shown in the chat.
+    bool WriteTest();
+
     // The folder dialog; `done(true)` when a folder was accepted (and stored).
     void BrowseForGTA2Folder(std::function<void(bool accepted)> done);
     bool browseCancelled = false;
+    // GTA2's player name as the settings dialog holds it (txtGTA2name); written with the network settings.
+    QString playerName;
 
 private:
     Lobby &m_lobby;

@@ -3,6 +3,7 @@
 #include "gta2/gta2_install.h"
 #include "irc/irc_session.h"
 #include "settings/lobby_settings_store.h"
+#include "settings/memory_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,7 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     environment.settingsFolder = settingsFolder();
     environment.prompter = &prompter;
     environment.processCheck = std::move(processCheck);
+    environment.gta2Registry = std::make_unique<MemoryRegistry>();
     m_lobby = std::make_unique<Lobby>(std::move(environment));
     QObject::connect(&m_lobby->chat(), &ChatLog::lineAppended, [this](const QString &line, ChatColour colour) {
         chat.append({line, colour});

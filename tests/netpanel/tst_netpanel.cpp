@@ -82,6 +82,7 @@ private slots:
     void swapsPowerMapFiles_data();
     void swapsPowerMapFiles();
     void playersOwnStyleFileIsKept();
+    void japaneseGta2EndsWithMessage();
 
 private:
     QString binary(const QString &name) const;
@@ -390,6 +391,9 @@ void TestNetpanel::swapsPowerMapFiles()
     QCOMPARE(data(QStringLiteral("nyc.gci")), kStockStyle);
     QCOMPARE(data(QStringLiteral("nyc.BAK")), kStockStyle);
     QCOMPARE(QFile::exists(m_folder + QStringLiteral("/data/outside.gxt")), false);
+    // GTA2's other languages are not installed here: nothing to back up.
+    QVERIFY(!QFile::exists(m_folder + QStringLiteral("/data/f.BAK")));
+    QVERIFY(!QFile::exists(m_folder + QStringLiteral("/data/f.gxt")));
 }
 
 // A style file the player changed is not GTA2's stock one: it is neither backed up (a backup holds
@@ -414,6 +418,31 @@ void TestNetpanel::playersOwnStyleFileIsKept()
     QVERIFY(m_netpanel->waitForFinished(kWineTimeoutMs));
     QCOMPARE(data(QStringLiteral("nyc.gci")), own);
     QCOMPARE(data(QStringLiteral("e.gxt")), kStockText);
+}
+
+// Japanese GTA2 cannot take a map's text file: the add-on says whom to contact and ends, leaving the
+// backups it made and GTA2 running.
+void TestNetpanel::japaneseGta2EndsWithMessage()
+{
+    QVERIFY(makeFolder(true));
+    QFile japanese(m_folder + QStringLiteral("/data/j.gxt"));
+    QVERIFY(japanese.open(QIODevice::WriteOnly));
+    japanese.close();
+    startNetpanel({QStringLiteral("-C"), QStringLiteral("j"), windowsPath(m_folder)});
+    const QString driverProgram = binary(QStringLiteral("standin-driver.exe"));
+    const QString wait = QString::number(kWineTimeoutMs);
+    QCOMPARE(m_wine.run({driverProgram, QStringLiteral("wait"), kTitle, wait}, kWineTimeoutMs).exitCode, 0);
+    QVERIFY(selectMap(kPower));
+    const QString box = QStringLiteral("GTA2MP");
+    QCOMPARE(m_wine.run({driverProgram, QStringLiteral("wait"), box, wait}, kWineTimeoutMs).exitCode, 0);
+    const WineEnv::Result text = m_wine.run({driverProgram, QStringLiteral("text"), box, QStringLiteral("65535")}, kWineTimeoutMs);
+    QCOMPARE(QString::fromUtf8(text.output).chopped(1),
+             QStringLiteral("sorry.. please contact me to test@example.org to fix this. "));
+    QCOMPARE(data(QStringLiteral("e.gxt")), kStockText);
+    QCOMPARE(data(QStringLiteral("e.BAK")), kStockText);
+    QCOMPARE(m_wine.run({driverProgram, QStringLiteral("close"), box}, kWineTimeoutMs).exitCode, 0);
+    QVERIFY(m_netpanel->waitForFinished(kWineTimeoutMs));
+    QCOMPARE(m_wine.run({driverProgram, QStringLiteral("wait"), kTitle, QStringLiteral("0")}, kWineTimeoutMs).exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(TestNetpanel)

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The Wine prefix GTA2 lives in, and paths inside it.
+class WinePrefix {
+public:
+    // WINEPREFIX when set; else the folder holding the "drive_c" above the GTA2 folder; else ~/.wine.
+    static QString choose(const QString &gta2Folder);
+    // "C:\\Program Files\\GTA2\\gta2.exe" in `prefix` as a Unix path; names are matched without regard
+    // to case as Windows does. Empty for a text that is not an absolute drive path.
+    static QString toUnixPath(const QString &prefix, const QString &windowsPath);
+};

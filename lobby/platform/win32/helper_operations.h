@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The helper's operations, looked up by their fixed names in one table; an operation gets the words
+// after its name and returns the answer line (without the line end). Window-driver and shell
+// operations join the table the same way.
+namespace HelperOperations {
+
+// The answer to one request line: "ok ...", "missing <code>", "nokey <code>", "error <code>" or "bad".
+std::string answer(const std::string &requestLine);
+
+// The names in the table, for "hello".
+std::vector<std::string> names();
+
+} // namespace HelperOperations
