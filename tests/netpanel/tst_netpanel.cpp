@@ -83,12 +83,13 @@ private slots:
     void swapsPowerMapFiles();
     void playersOwnStyleFileIsKept();
     void japaneseGta2EndsWithMessage();
+    void endsWithoutGta2();
 
 private:
     QString binary(const QString &name) const;
     bool makeFolder(bool knownDigests);
-    QProcess *startNetpanel(const QStringList &arguments);
-    QMap<QString, QString> probe(const QString &command, const QString &title = kTitle);
+    QProcess *startNetpanel(const QStringList &arguments, const QString &language = {});
+    QMap<QString, QString> probe(const QString &command, const QString &title = {});
     QString bannerItem(int id);
     bool waitForTakeOver();
     bool selectMap(const QString &description);
@@ -97,6 +98,7 @@ private:
     bool closeNetworkWindow();
 
     WineEnv m_wine;
+    QString m_title = kTitle;
     QString m_folder;
     QString m_record;
     QProcess *m_netpanel = nullptr;
@@ -170,6 +172,7 @@ void TestNetpanel::cleanup()
             m_netpanel->kill();
     }
     m_netpanel = nullptr;
+    m_title = kTitle;
 }
 
 void TestNetpanel::cleanupTestCase()
@@ -177,9 +180,11 @@ void TestNetpanel::cleanupTestCase()
     m_wine.stop();
 }
 
-QProcess *TestNetpanel::startNetpanel(const QStringList &arguments)
+QProcess *TestNetpanel::startNetpanel(const QStringList &arguments, const QString &language)
 {
     QProcessEnvironment env;
+    if (!language.isEmpty())
+        env.insert(QStringLiteral("GTA2_STANDIN_LANGUAGE"), language); // the stand-in's title follows it
     env.insert(QStringLiteral("GTA2_STANDIN_RECORD"), m_record); // inherited by the stand-in it starts
     m_netpanel = m_wine.launch(QStringList{m_folder + QStringLiteral("/netpanel.exe")} + arguments, m_folder, env);
     return m_netpanel;
@@ -187,7 +192,8 @@ QProcess *TestNetpanel::startNetpanel(const QStringList &arguments)
 
 QMap<QString, QString> TestNetpanel::probe(const QString &command, const QString &title)
 {
-    const WineEnv::Result result = m_wine.run({binary(QStringLiteral("netpanel-probe.exe")), command, title}, kWineTimeoutMs);
+    const WineEnv::Result result = m_wine.run(
+        {binary(QStringLiteral("netpanel-probe.exe")), command, title.isEmpty() ? m_title : title}, kWineTimeoutMs);
     QMap<QString, QString> values;
     for (const QString &line : QString::fromUtf8(result.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
@@ -246,7 +252,7 @@ QString TestNetpanel::recorded(const QString &key) const
 
 bool TestNetpanel::closeNetworkWindow()
 {
-    return m_wine.run({binary(QStringLiteral("standin-driver.exe")), QStringLiteral("close"), kTitle}, kWineTimeoutMs).exitCode == 0;
+    return m_wine.run({binary(QStringLiteral("standin-driver.exe")), QStringLiteral("close"), m_title}, kWineTimeoutMs).exitCode == 0;
 }
 
 void TestNetpanel::takesOverNetworkWindow()
@@ -312,13 +318,18 @@ void TestNetpanel::createButton_data()
     QTest::addColumn<QString>("enabled");
     QTest::addColumn<QString>("pressed");
     QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
     QTest::newRow("host") << QStringList{QStringLiteral("-C"), QStringLiteral("hi"), QStringLiteral("<folder>")}
-                          << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("hi");
+                          << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("hi") << QString() << kTitle;
+    QTest::newRow("host, German GTA2")
+        << QStringList{QStringLiteral("-C"), QStringLiteral("hallo"), QStringLiteral("<folder>")} << QStringLiteral("1")
+        << QStringLiteral("1") << QStringLiteral("hallo") << QStringLiteral("g") << QStringLiteral("Netzwerk GTA2");
     // Only "-J": no comment, and the add-on's own folder is the GTA2 folder.
     QTest::newRow("join, nothing else") << QStringList{QStringLiteral("-J")} << QStringLiteral("0") << QString()
-                                        << QString();
+                                        << QString() << QString() << kTitle;
     QTest::newRow("lower-case c") << QStringList{QStringLiteral("-c"), QStringLiteral("x"), QStringLiteral("<folder>")}
-                                  << QStringLiteral("1") << QString() << QStringLiteral("x");
+                                  << QStringLiteral("1") << QString() << QStringLiteral("x") << QString() << kTitle;
 }
 
 void TestNetpanel::createButton()
@@ -327,9 +338,12 @@ void TestNetpanel::createButton()
     QFETCH(QString, enabled);
     QFETCH(QString, pressed);
     QFETCH(QString, comment);
+    QFETCH(QString, language);
+    QFETCH(QString, title);
     QVERIFY(makeFolder(true));
     arguments.replaceInStrings(QStringLiteral("<folder>"), windowsPath(m_folder));
-    startNetpanel(arguments);
+    m_title = title;
+    startNetpanel(arguments, language);
     QVERIFY2(waitForTakeOver(), "netpanel gave up or did not take the window over");
     QCOMPARE(probe(QStringLiteral("layout")).value(QStringLiteral("enabled.1002")), enabled);
     QCOMPARE(bannerItem(101), comment);
@@ -443,6 +457,19 @@ void TestNetpanel::japaneseGta2EndsWithMessage()
     QCOMPARE(m_wine.run({driverProgram, QStringLiteral("close"), box}, kWineTimeoutMs).exitCode, 0);
     QVERIFY(m_netpanel->waitForFinished(kWineTimeoutMs));
     QCOMPARE(m_wine.run({driverProgram, QStringLiteral("wait"), kTitle, QStringLiteral("0")}, kWineTimeoutMs).exitCode, 0);
+}
+
+// No GTA2 to start: the add-on ends at once and touches no file.
+void TestNetpanel::endsWithoutGta2()
+{
+    QVERIFY(makeFolder(true));
+    QVERIFY(QFile::remove(m_folder + QStringLiteral("/gta2.exe")));
+    const QStringList before = QDir(m_folder + QStringLiteral("/data")).entryList(QDir::Files);
+    startNetpanel({QStringLiteral("-C"), QStringLiteral("none"), windowsPath(m_folder)});
+    QVERIFY(m_netpanel->waitForFinished(kWineTimeoutMs));
+    QCOMPARE(m_netpanel->exitCode(), 0);
+    QCOMPARE(QDir(m_folder + QStringLiteral("/data")).entryList(QDir::Files), before);
+    QCOMPARE(data(QStringLiteral("e.gxt")), kStockText);
 }
 
 QTEST_GUILESS_MAIN(TestNetpanel)
