@@ -49,6 +49,8 @@ struct World {
         session.externalHost = QStringLiteral("client.example");
         session.userStatus.clear();
         session.loginComplete = false;
+        session.welcomed = false;
+        session.ghostPending = false;
         lobby->protocol().joinWhoPending = false;
         lobby->chat().clear();
     }

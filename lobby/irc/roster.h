@@ -75,17 +75,34 @@ signals:
     void sortChanged(int key, Qt::SortOrder order);
 
 private:
+    // Every nick has a slot that stays while the member is listed; rows move, slots do not. A row
+    // change then renumbers plain integers instead of rehashing nicks.
+    int takeSlot();
     void reindexFrom(int row);
     void sortRows();
+    void sortAll();
+    void placeMisplaced();
+    void markMisplaced(int row, int column);
+    QStringList persistentNicks(const QModelIndexList &persistent) const;
+    void movePersistent(const QModelIndexList &persistent, const QStringList &nicks);
     int flagPictureCount() const;
     void cellsChanged(int row);
 
     const CountryTable &m_countries;
     const FlagImages *m_flags = nullptr;
     QVector<RosterEntry> m_rows;
-    QHash<QString, int> m_index;
+    QVector<int> m_slotOfRow;       // beside m_rows
+    QVector<int> m_rowOfSlot;       // -1 for a free slot
+    QVector<int> m_freeSlots;
+    QHash<QString, int> m_index;    // nick -> slot
     QString m_header = QStringLiteral("Names (0)");
     int m_flagPictureCount = 1;
     int m_sortKey = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    // The rows are in the order of m_sortKey and m_sortOrder except for the slots in m_misplaced,
+    // so a resort after a join or a country notice only moves those rows.
+    bool m_ordered = true;
+    int m_orderedKey = 0;
+    Qt::SortOrder m_orderedOrder = Qt::AscendingOrder;
+    QVector<int> m_misplaced;
 };

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <random>
 
 class RosterTest : public QObject {
     Q_OBJECT
@@ -28,6 +29,9 @@ private slots:
     void sorting_data();
     void sorting();
     void resortKeepsColumnAndOrder();
+    void resortPlacesChangedRows_data();
+    void resortPlacesChangedRows();
+    void randomChangesStaySorted();
     void sortKeepsPersistentRows();
     void setSortClampsKey();
     void modelCells();
@@ -36,6 +40,7 @@ private slots:
 private:
     QStringList nicks() const;
     void checkIndex() const;
+    void checkSorted() const;
 
     CountryTable m_countries;
     std::unique_ptr<Roster> m_roster;
@@ -70,6 +75,19 @@ void RosterTest::checkIndex() const
 }
 
 // Operations: "+nick" add, "-nick" remove, "old>new" rename; the header is updated after each.
+// Neighbouring rows are in the sort order: cells as text, case ignored.
+void RosterTest::checkSorted() const
+{
+    const int key = m_roster->sortKey();
+    const bool descending = m_roster->sortOrder() == Qt::DescendingOrder;
+    for (int row = 1; row < m_roster->count(); ++row) {
+        const QString before = m_roster->data(m_roster->index(row - 1, key), Qt::DisplayRole).toString();
+        const QString after = m_roster->data(m_roster->index(row, key), Qt::DisplayRole).toString();
+        const int order = before.toCaseFolded().compare(after.toCaseFolded());
+        QVERIFY2(descending ? order >= 0 : order <= 0, qPrintable(QStringLiteral("row %1: %2 / %3").arg(row).arg(before, after)));
+    }
+}
+
 void RosterTest::membership_data()
 {
     QTest::addColumn<QStringList>("operations");
@@ -293,6 +311,118 @@ void RosterTest::resortKeepsColumnAndOrder()
     m_roster->ResortList();
     QCOMPARE(m_roster->sortOrder(), Qt::DescendingOrder);
     QCOMPARE(nicks().constFirst(), QStringLiteral("z"));
+}
+
+// After a sort, members join, leave, change nick, country or status; the next resort puts every row in
+// its place. Members: alpha DE -, bravo SI away, charlie AT GTA2, delta UK hosting.
+void RosterTest::resortPlacesChangedRows_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<QStringList>("rows");
+
+    const auto list = [](const char *names) { return QString::fromLatin1(names).split(QLatin1Char(' ')); };
+    QTest::newRow("join") << 0 << false << list("+beta") << list("alpha beta bravo charlie delta");
+    QTest::newRow("join, descending") << 0 << true << list("+beta") << list("delta charlie bravo beta alpha");
+    QTest::newRow("join at the front, case ignored") << 0 << false << list("+Aaron") << list("Aaron alpha bravo charlie delta");
+    QTest::newRow("leave and join") << 0 << false << list("-bravo +aaron") << list("aaron alpha charlie delta");
+    QTest::newRow("rename") << 0 << false << list("alpha>zulu") << list("bravo charlie delta zulu");
+    QTest::newRow("rename onto a listed nick") << 0 << false << list("alpha>charlie") << list("bravo charlie delta");
+    QTest::newRow("country change by country") << 1 << false << list("cc:delta=BE") << list("charlie delta alpha bravo");
+    QTest::newRow("country change by name stays") << 0 << false << list("cc:alpha=ZZ") << list("alpha bravo charlie delta");
+    QTest::newRow("status change by status") << 2 << false << list("st:alpha=zz") << list("bravo charlie delta alpha");
+    QTest::newRow("status change, descending") << 2 << true << list("st:delta=-") << list("charlie bravo alpha delta");
+    QStringList many;
+    QStringList sorted = list("alpha bravo charlie delta");
+    for (int i = 39; i >= 0; --i) {
+        many << QStringLiteral("+n%1").arg(i, 2, 10, QLatin1Char('0'));
+        sorted << QStringLiteral("n%1").arg(39 - i, 2, 10, QLatin1Char('0'));
+    }
+    QTest::newRow("more joins than are moved one by one") << 0 << false << many << sorted;
+}
+
+void RosterTest::resortPlacesChangedRows()
+{
+    QFETCH(int, key);
+    QFETCH(bool, descending);
+    QFETCH(QStringList, operations);
+    QFETCH(QStringList, rows);
+
+    const QList<QStringList> members = {
+        {QStringLiteral("delta"), QStringLiteral("UK"), QStringLiteral("hosting")},
+        {QStringLiteral("alpha"), QStringLiteral("DE"), QStringLiteral("-")},
+        {QStringLiteral("charlie"), QStringLiteral("AT"), QStringLiteral("GTA2")},
+        {QStringLiteral("bravo"), QStringLiteral("SI"), QStringLiteral("away")},
+    };
+    for (const QStringList &member : members) {
+        m_roster->AddRosterRow(member.at(0));
+        m_roster->setCountry(member.at(0), member.at(1));
+        m_roster->setStatus(member.at(0), member.at(2));
+    }
+    m_roster->setSort(key, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    for (const QString &operation : std::as_const(operations)) {
+        const QString target = operation.section(QLatin1Char(':'), 1).section(QLatin1Char('='), 0, 0);
+        const QString value = operation.section(QLatin1Char('='), 1);
+        if (operation.startsWith(QLatin1Char('+')))
+            m_roster->AddRosterRow(operation.mid(1));
+        else if (operation.startsWith(QLatin1Char('-')))
+            m_roster->RemoveRosterRow(operation.mid(1));
+        else if (operation.startsWith(QLatin1String("cc:")))
+            m_roster->setCountry(target, value);
+        else if (operation.startsWith(QLatin1String("st:")))
+            m_roster->setStatus(target, value);
+        else
+            m_roster->RenameRosterRow(operation.section(QLatin1Char('>'), 0, 0), operation.section(QLatin1Char('>'), 1));
+    }
+    m_roster->ResortList();
+    QCOMPARE(nicks(), rows);
+    checkIndex();
+}
+
+// Any mix of changes between resorts ends sorted, with the index exact and no member lost or doubled.
+void RosterTest::randomChangesStaySorted()
+{
+    std::mt19937 random(20491);
+    const auto pick = [&random](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+    const QStringList codes = {QStringLiteral("SI"), QStringLiteral("DE"), QStringLiteral("at"), QStringLiteral("-"), QStringLiteral("ZZ")};
+    const QStringList statuses = {QStringLiteral("-"), QStringLiteral("away"), QStringLiteral("GTA2"), QStringLiteral("in game"), QStringLiteral("hosting")};
+    const auto someNick = [&pick]() -> QString { return (pick(2) ? QStringLiteral("Nick") : QStringLiteral("nick")) + QString::number(pick(120)); };
+    QSet<QString> members;
+    for (int step = 0; step < 3000; ++step) {
+        const int roll = pick(100);
+        const QString nick = someNick();
+        if (roll < 30) {
+            m_roster->AddRosterRow(nick);
+            members.insert(nick);
+        } else if (roll < 45) {
+            m_roster->RemoveRosterRow(nick);
+            members.remove(nick);
+        } else if (roll < 55) {
+            const QString renamed = someNick();
+            if (members.contains(nick) && renamed != nick) {
+                members.remove(nick);
+                members.insert(renamed);
+            }
+            m_roster->RenameRosterRow(nick, renamed);
+        } else if (roll < 70) {
+            m_roster->setCountry(nick, codes.at(pick(codes.size())));
+        } else if (roll < 85) {
+            m_roster->setStatus(nick, statuses.at(pick(statuses.size())));
+        } else if (roll < 97) {
+            m_roster->ResortList();
+            checkSorted();
+        } else {
+            m_roster->ListColumnClick(1 + pick(3));
+            checkSorted();
+        }
+        if (QTest::currentTestFailed())
+            return;
+    }
+    checkIndex();
+    const QStringList listed = nicks();
+    QCOMPARE(listed.size(), members.size());
+    QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()), members);
 }
 
 void RosterTest::sortKeepsPersistentRows()
