@@ -43,69 +43,91 @@ bool GamesList::UpsertGameEntry(const GameAnnouncement &game, const QString &pin
     return UpsertGameEntry(entry);
 }
 
+int GamesList::FindGameRow(const QString &nick) const
+{
+    const int slot = m_index.value(nick, -1);
+    return slot < 0 ? -1 : m_rowOfSlot.at(slot);
+}
+
 bool GamesList::UpsertGameEntry(const GameEntry &entry)
 {
     if (entry.host.isEmpty())
         return false;
-    int row = FindGameRow(entry.host);
-    const bool added = row < 0;
-    if (added) {
-        row = count();
-        beginInsertRows({}, row, row);
-        m_rows.append(entry);
-        m_index.insert(entry.host, row);
-        endInsertRows();
-    } else {
-        m_rows[row] = entry;
+    int slot = m_index.value(entry.host, -1);
+    if (slot >= 0) {
+        m_entries[slot] = entry;
+        const int row = m_rowOfSlot.at(slot);
         emit dataChanged(index(row, 0), index(row, kColumns - 1));
+        changed(slot);
+        return false;
     }
-    if (m_unplacedRow < 0 || m_unplacedRow == row)
-        m_unplacedRow = row;
+    const int row = count();
+    beginInsertRows({}, row, row);
+    if (m_freeSlots.isEmpty()) {
+        slot = int(m_entries.size());
+        m_entries.append(entry);
+        m_rowOfSlot.append(row);
+    } else {
+        slot = m_freeSlots.takeLast();
+        m_entries[slot] = entry;
+        m_rowOfSlot[slot] = row;
+    }
+    m_order.append(slot);
+    m_index.insert(entry.host, slot);
+    endInsertRows();
+    changed(slot);
+    return true;
+}
+
+void GamesList::changed(int slot)
+{
+    if (m_unplacedSlot < 0 || m_unplacedSlot == slot)
+        m_unplacedSlot = slot;
     else
         m_needsFullSort = true;
-    return added;
 }
 
 void GamesList::RemoveGameEntry(const QString &nick)
 {
-    const int row = FindGameRow(nick);
-    if (row < 0)
+    const int slot = m_index.value(nick, -1);
+    if (slot < 0)
         return;
+    const int row = m_rowOfSlot.at(slot);
     beginRemoveRows({}, row, row);
     m_index.remove(nick);
-    m_rows.removeAt(row);
-    reindex(row, count() - 1);
+    m_order.removeAt(row);
+    renumber(row, count() - 1);
+    m_entries[slot] = GameEntry();
+    m_rowOfSlot[slot] = -1;
+    m_freeSlots.append(slot);
     endRemoveRows();
-    if (m_unplacedRow == row)
-        m_unplacedRow = -1;
-    else if (m_unplacedRow > row)
-        --m_unplacedRow;
+    if (m_unplacedSlot == slot)
+        m_unplacedSlot = -1;
 }
 
 void GamesList::RenameGameEntry(const QString &oldNick, const QString &newNick)
 {
-    const int row = FindGameRow(oldNick);
-    if (row < 0 || oldNick == newNick || newNick.isEmpty())
+    if (oldNick == newNick || newNick.isEmpty() || !m_index.contains(oldNick))
         return;
     // One holder per nick on the server: a row still listed under the new name is stale.
     RemoveGameEntry(newNick);
-    const int renamed = FindGameRow(oldNick);
-    m_index.remove(oldNick);
-    m_rows[renamed].host = newNick;
-    m_index.insert(newNick, renamed);
-    emit dataChanged(index(renamed, 0), index(renamed, 0));
-    if (m_unplacedRow < 0 || m_unplacedRow == renamed)
-        m_unplacedRow = renamed;
-    else
-        m_needsFullSort = true;
+    const int slot = m_index.take(oldNick);
+    m_entries[slot].host = newNick;
+    m_index.insert(newNick, slot);
+    const int row = m_rowOfSlot.at(slot);
+    emit dataChanged(index(row, 0), index(row, 0));
+    changed(slot);
 }
 
 void GamesList::ClearGameEntries()
 {
     beginResetModel();
-    m_rows.clear();
+    m_entries.clear();
+    m_freeSlots.clear();
+    m_order.clear();
+    m_rowOfSlot.clear();
     m_index.clear();
-    m_unplacedRow = -1;
+    m_unplacedSlot = -1;
     m_needsFullSort = false;
     endResetModel();
 }
@@ -127,9 +149,9 @@ void GamesList::ResortList()
         sortRows();
         return;
     }
-    if (m_unplacedRow >= 0)
-        placeRow(m_unplacedRow);
-    m_unplacedRow = -1;
+    if (m_unplacedSlot >= 0)
+        placeRow(m_rowOfSlot.at(m_unplacedSlot));
+    m_unplacedSlot = -1;
     emit sortChanged(m_sortKey, m_sortOrder);
 }
 
@@ -145,41 +167,41 @@ void GamesList::sort(int column, Qt::SortOrder order)
     setSort(column, order);
 }
 
-bool GamesList::lessThan(const GameEntry &a, const GameEntry &b) const
+bool GamesList::lessThan(int slotA, int slotB) const
 {
-    const int order = compareCells(a.cell(m_sortKey), b.cell(m_sortKey));
+    const int order = compareCells(m_entries.at(slotA).cell(m_sortKey), m_entries.at(slotB).cell(m_sortKey));
     return m_sortOrder == Qt::DescendingOrder ? order > 0 : order < 0;
 }
 
 bool GamesList::inPlace(int row) const
 {
-    const GameEntry &entry = m_rows.at(row);
-    if (row > 0 && lessThan(entry, m_rows.at(row - 1)))
+    const int slot = m_order.at(row);
+    if (row > 0 && lessThan(slot, m_order.at(row - 1)))
         return false;
-    return row + 1 >= count() || !lessThan(m_rows.at(row + 1), entry);
+    return row + 1 >= count() || !lessThan(m_order.at(row + 1), slot);
 }
 
 void GamesList::placeRow(int row)
 {
-    if (row >= count() || inPlace(row))
+    if (row < 0 || row >= count() || inPlace(row))
         return;
     // Where the row belongs among the others (which are in order): after its equals, as a stable sort
     // of an appended row would put it.
-    const GameEntry &entry = m_rows.at(row);
+    const int slot = m_order.at(row);
+    const auto less = [this](int a, int b) { return lessThan(a, b); };
     int target;
-    const auto less = [this](const GameEntry &a, const GameEntry &b) { return lessThan(a, b); };
-    if (row > 0 && lessThan(entry, m_rows.at(row - 1)))
-        target = int(std::upper_bound(m_rows.cbegin(), m_rows.cbegin() + row, entry, less) - m_rows.cbegin());
+    if (row > 0 && lessThan(slot, m_order.at(row - 1)))
+        target = int(std::upper_bound(m_order.cbegin(), m_order.cbegin() + row, slot, less) - m_order.cbegin());
     else
-        target = int(std::upper_bound(m_rows.cbegin() + row + 1, m_rows.cend(), entry, less) - m_rows.cbegin());
+        target = int(std::upper_bound(m_order.cbegin() + row + 1, m_order.cend(), slot, less) - m_order.cbegin());
     // beginMoveRows names the destination as the row before which the moved row lands.
     beginMoveRows({}, row, row, {}, target);
     if (target > row) {
-        m_rows.move(row, target - 1);
-        reindex(row, target - 1);
+        m_order.move(row, target - 1);
+        renumber(row, target - 1);
     } else {
-        m_rows.move(row, target);
-        reindex(target, row);
+        m_order.move(row, target);
+        renumber(target, row);
     }
     endMoveRows();
 }
@@ -188,29 +210,29 @@ void GamesList::sortRows()
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList persistent = persistentIndexList();
-    QStringList persistentHosts;
-    persistentHosts.reserve(persistent.size());
+    QVector<int> persistentSlots;
+    persistentSlots.reserve(persistent.size());
     for (const QModelIndex &index : persistent)
-        persistentHosts << m_rows.at(index.row()).host;
+        persistentSlots << m_order.at(index.row());
 
-    std::stable_sort(m_rows.begin(), m_rows.end(), [this](const GameEntry &a, const GameEntry &b) { return lessThan(a, b); });
-    reindex(0, count() - 1);
-    m_unplacedRow = -1;
+    std::stable_sort(m_order.begin(), m_order.end(), [this](int a, int b) { return lessThan(a, b); });
+    renumber(0, count() - 1);
+    m_unplacedSlot = -1;
     m_needsFullSort = false;
 
     QModelIndexList moved;
     moved.reserve(persistent.size());
     for (qsizetype i = 0; i < persistent.size(); ++i)
-        moved << index(FindGameRow(persistentHosts.at(i)), persistent.at(i).column());
+        moved << index(m_rowOfSlot.at(persistentSlots.at(i)), persistent.at(i).column());
     changePersistentIndexList(persistent, moved);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     emit sortChanged(m_sortKey, m_sortOrder);
 }
 
-void GamesList::reindex(int first, int last)
+void GamesList::renumber(int first, int last)
 {
     for (int row = first; row <= last; ++row)
-        m_index[m_rows.at(row).host] = row;
+        m_rowOfSlot[m_order.at(row)] = row;
 }
 
 // --- the model ------------------------------------------------------------------------------------
@@ -229,7 +251,7 @@ QVariant GamesList::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= count() || index.column() >= kColumns)
         return {};
-    const GameEntry &entry = m_rows.at(index.row());
+    const GameEntry &entry = at(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return entry.cell(index.column());

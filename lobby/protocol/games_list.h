@@ -11,8 +11,9 @@ class CountryTable;
 class FlagImages;
 struct GameAnnouncement;
 
-// The games list: one row per announced game, keyed by the host's nick. Look-ups by nick are hashed
-// and a re-announcement moves only its own row, so the cost of an announcement stays flat with rows.
+// The games list: one row per announced game, keyed by the host's nick. Look-ups by nick are hashed,
+// an entry stays in its slot while rows only reorder slot numbers, and an announcement moves only its
+// own row: the cost of an announcement stays flat with the number of rows.
 class GamesList : public QAbstractTableModel {
     Q_OBJECT
 
@@ -34,9 +35,9 @@ public:
     // A click on the header of `column` (1-based): the order toggles on every click, whichever column.
     void ListColumnClick(int column);
 
-    int FindGameRow(const QString &nick) const { return m_index.value(nick, -1); }
-    const GameEntry &at(int row) const { return m_rows.at(row); }
-    int count() const { return int(m_rows.size()); }
+    int FindGameRow(const QString &nick) const;
+    const GameEntry &at(int row) const { return m_entries.at(m_order.at(row)); }
+    int count() const { return int(m_order.size()); }
 
     int sortKey() const { return m_sortKey; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
@@ -54,19 +55,23 @@ signals:
     void sortChanged(int key, Qt::SortOrder order);
 
 private:
-    bool lessThan(const GameEntry &a, const GameEntry &b) const;
+    bool lessThan(int slotA, int slotB) const;
     bool inPlace(int row) const;
     void placeRow(int row);
     void sortRows();
-    void reindex(int first, int last);
+    void renumber(int first, int last);
+    void changed(int slot);
 
     const CountryTable &m_countries;
     const FlagImages *m_flags = nullptr;
-    QVector<GameEntry> m_rows;
-    QHash<QString, int> m_index;
+    QVector<GameEntry> m_entries;  // by slot; a slot is kept while its host is listed
+    QVector<int> m_freeSlots;
+    QVector<int> m_order;          // row -> slot
+    QVector<int> m_rowOfSlot;      // slot -> row, -1 when free
+    QHash<QString, int> m_index;   // nick -> slot
     int m_sortKey = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    // Rows changed since the last sort; more than one (or -2) means sort everything.
-    int m_unplacedRow = -1;
+    // The slot changed since the last sort; a second one means sort everything.
+    int m_unplacedSlot = -1;
     bool m_needsFullSort = false;
 };
