@@ -54,26 +54,28 @@ MapAddon::Result MapAddon::apply(const std::wstring &gxtFile, const std::wstring
     const std::wstring textFile = language + L".gxt";
     SetFileAttributesW((m_data + textFile).c_str(), FILE_ATTRIBUTE_ARCHIVE);
     SetFileAttributesW((m_data + kStyleFile).c_str(), FILE_ATTRIBUTE_ARCHIVE);
-    if (!gxtFile.empty() && copyIn(gxtFile, textFile, language + L".BAK"))
+    const std::wstring textBackup = language + L".BAK";
+    if (!gxtFile.empty() && copyIn(gxtFile, textFile, textBackup)) {
         writeLanguageLetter(m_data + textFile, language[0]);
-    if (!gciFile.empty())
-        copyIn(gciFile, kStyleFile, kStyleBackup);
+        remember(textFile, textBackup);
+    }
+    if (!gciFile.empty() && copyIn(gciFile, kStyleFile, kStyleBackup))
+        remember(kStyleFile, kStyleBackup);
     return Result::Done;
 }
 
 void MapAddon::restore()
 {
-    const std::wstring styleFile = m_data + kStyleFile;
-    const std::wstring styleBackup = m_data + kStyleBackup;
-    const std::wstring digest = m_settings.stockDigest(kStyleFile);
-    const std::optional<std::wstring> current = digestOf(styleFile);
-    // Without a stock digest the backup itself is the reference.
-    const std::optional<std::wstring> reference = digest.empty() ? digestOf(styleBackup) : std::optional(digest);
-    if (reference && current != reference)
-        CopyFileW(styleBackup.c_str(), styleFile.c_str(), FALSE);
-
-    const std::wstring language = Gta2Language::read();
-    CopyFileW((m_data + language + L".BAK").c_str(), (m_data + language + L".gxt").c_str(), FALSE);
+    for (auto it = m_swapped.begin(); it != m_swapped.end();) {
+        const std::wstring file = m_data + it->first;
+        // Changed since the swap: it is the player's now, and its backup may not match it.
+        const bool ours = digestOf(file) == it->second.digest;
+        if (ours && !CopyFileW((m_data + it->second.backup).c_str(), file.c_str(), FALSE)) {
+            ++it; // no backup or a locked file: the next restore tries again
+            continue;
+        }
+        it = m_swapped.erase(it);
+    }
 }
 
 void MapAddon::backUp(const std::wstring &file, const std::wstring &backup)
@@ -101,6 +103,14 @@ bool MapAddon::copyIn(const std::wstring &source, const std::wstring &target, co
     if (!DataFileName::isSafe(source) || !isFile(m_data + source) || !mayReplace(target, backup))
         return false;
     return CopyFileW((m_data + source).c_str(), (m_data + target).c_str(), FALSE) != 0;
+}
+
+void MapAddon::remember(const std::wstring &target, const std::wstring &backup)
+{
+    if (const std::optional<std::wstring> digest = digestOf(m_data + target))
+        m_swapped[target] = Swap{backup, *digest};
+    else
+        m_swapped.erase(target);
 }
 
 // GTA2 checks the language letter, upper case, at this offset of its text file.

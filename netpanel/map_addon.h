@@ -2,6 +2,7 @@
 
 #include "netpanel_settings.h"
 
+#include <map>
 #include <string>
 
 // Swaps a Power map's text file (language + ".gxt") and style-control file ("nyc.gci") into GTA2's
@@ -10,6 +11,8 @@
 //   holds a map's file. Without one, a file is backed up only when it has no backup yet: the first
 //   backup is made before the first swap and is never replaced by a swapped-in file.
 // - A file is overwritten by a map's file only when a backup of it exists (or it does not exist).
+// - Restoring touches only files this run swapped in and that still hold exactly what was copied
+//   there: a stale backup from an earlier run, or a file the player changed since, is left alone.
 // - Map files name their files; only plain names inside "data" are copied (DataFileName).
 // - A missing or unreadable file is skipped; no failure stops the add-on.
 class MapAddon {
@@ -26,8 +29,15 @@ private:
     void backUp(const std::wstring &file, const std::wstring &backup);
     bool mayReplace(const std::wstring &file, const std::wstring &backup) const;
     bool copyIn(const std::wstring &source, const std::wstring &target, const std::wstring &backup);
+    void remember(const std::wstring &target, const std::wstring &backup);
     static void writeLanguageLetter(const std::wstring &path, wchar_t language);
+
+    struct Swap {
+        std::wstring backup;
+        std::wstring digest; // of the file as the add-on left it
+    };
 
     std::wstring m_data; // ends in a backslash
     const NetpanelSettings &m_settings;
+    std::map<std::wstring, Swap> m_swapped; // by the swapped file's name in "data"
 };

@@ -82,6 +82,8 @@ private slots:
     void swapsPowerMapFiles_data();
     void swapsPowerMapFiles();
     void playersOwnStyleFileIsKept();
+    void restoreLeavesPlayersFiles_data();
+    void restoreLeavesPlayersFiles();
     void japaneseGta2EndsWithMessage();
     void endsWithoutGta2();
 
@@ -94,6 +96,7 @@ private:
     bool waitForTakeOver();
     bool selectMap(const QString &description);
     QByteArray data(const QString &name) const;
+    bool writeData(const QString &name, const QByteArray &content) const;
     QString recorded(const QString &key) const;
     bool closeNetworkWindow();
 
@@ -235,6 +238,12 @@ QByteArray TestNetpanel::data(const QString &name) const
 {
     QFile file(m_folder + QStringLiteral("/data/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool TestNetpanel::writeData(const QString &name, const QByteArray &content) const
+{
+    QFile file(m_folder + QStringLiteral("/data/") + name);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 QString TestNetpanel::recorded(const QString &key) const
@@ -432,6 +441,49 @@ void TestNetpanel::playersOwnStyleFileIsKept()
     QVERIFY(m_netpanel->waitForFinished(kWineTimeoutMs));
     QCOMPARE(data(QStringLiteral("nyc.gci")), own);
     QCOMPARE(data(QStringLiteral("e.gxt")), kStockText);
+}
+
+// Restoring puts back only what this run swapped in and what still holds the map's copy: neither a
+// backup left from an earlier session nor a file the player changed after the swap overwrites the
+// player's files.
+void TestNetpanel::restoreLeavesPlayersFiles_data()
+{
+    QTest::addColumn<bool>("staleBackups");
+    QTest::newRow("stale backups, nothing swapped in") << true;
+    QTest::newRow("changed by the player after the swap") << false;
+}
+
+void TestNetpanel::restoreLeavesPlayersFiles()
+{
+    QFETCH(bool, staleBackups);
+    const QByteArray ownText = QByteArrayLiteral("GBLE the player's own text");
+    const QByteArray ownStyle = QByteArrayLiteral("the player's own style control");
+    const QByteArray staleText = QByteArrayLiteral("GBLE an earlier session's text");
+    const QByteArray staleStyle = QByteArrayLiteral("an earlier session's style control");
+    QVERIFY(makeFolder(true));
+    if (staleBackups) {
+        // Only the plain map, so that no Power map is ever selected (GTA2 opens on the first listed).
+        for (const QString &map : {QStringLiteral("power"), QStringLiteral("escape"), QStringLiteral("garbage"), QStringLiteral("big")})
+            QVERIFY(QFile::remove(m_folder + QStringLiteral("/data/") + map + QStringLiteral(".mmp")));
+        QVERIFY(writeData(QStringLiteral("e.gxt"), ownText) && writeData(QStringLiteral("nyc.gci"), ownStyle));
+        QVERIFY(writeData(QStringLiteral("e.BAK"), staleText) && writeData(QStringLiteral("nyc.BAK"), staleStyle));
+    }
+    startNetpanel({QStringLiteral("-C"), QStringLiteral("restore"), windowsPath(m_folder)});
+    QVERIFY2(waitForTakeOver(), "netpanel gave up or did not take the window over");
+    if (!staleBackups) {
+        QVERIFY(selectMap(kPower));
+        QTRY_VERIFY_WITH_TIMEOUT(bannerItem(103).contains(kPower), kWineTimeoutMs);
+        QCOMPARE(data(QStringLiteral("e.gxt")), withLanguageLetter(kPowerText, 'E'));
+        QVERIFY(writeData(QStringLiteral("e.gxt"), ownText) && writeData(QStringLiteral("nyc.gci"), ownStyle));
+    }
+    QVERIFY(selectMap(kPlain));
+    QTRY_VERIFY_WITH_TIMEOUT(bannerItem(103).contains(kPlain), kWineTimeoutMs);
+    QVERIFY(closeNetworkWindow());
+    QVERIFY(m_netpanel->waitForFinished(kWineTimeoutMs));
+    QCOMPARE(data(QStringLiteral("e.gxt")), ownText);
+    QCOMPARE(data(QStringLiteral("nyc.gci")), ownStyle);
+    QCOMPARE(data(QStringLiteral("e.BAK")), staleBackups ? staleText : kStockText);
+    QCOMPARE(data(QStringLiteral("nyc.BAK")), staleBackups ? staleStyle : kStockStyle);
 }
 
 // Japanese GTA2 cannot take a map's text file: the add-on says whom to contact and ends, leaving the
