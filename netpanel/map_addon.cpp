@@ -93,9 +93,18 @@ void MapAddon::backUp(const std::wstring &file, const std::wstring &backup)
         CopyFileW((m_data + file).c_str(), (m_data + backup).c_str(), TRUE);
 }
 
+// A file may give way to a map's file only when nothing of the player's is lost: it is missing, it is
+// what this run swapped in, or its backup holds exactly the same bytes (a stale backup does not).
 bool MapAddon::mayReplace(const std::wstring &file, const std::wstring &backup) const
 {
-    return !exists(m_data + file) || isFile(m_data + backup);
+    if (!exists(m_data + file))
+        return true;
+    const std::optional<std::wstring> current = digestOf(m_data + file);
+    if (!current)
+        return false;
+    if (const auto swapped = m_swapped.find(file); swapped != m_swapped.end() && swapped->second.digest == *current)
+        return true;
+    return isFile(m_data + backup) && digestOf(m_data + backup) == current;
 }
 
 bool MapAddon::copyIn(const std::wstring &source, const std::wstring &target, const std::wstring &backup)

@@ -449,13 +449,16 @@ void TestNetpanel::playersOwnStyleFileIsKept()
 void TestNetpanel::restoreLeavesPlayersFiles_data()
 {
     QTest::addColumn<bool>("staleBackups");
-    QTest::newRow("stale backups, nothing swapped in") << true;
-    QTest::newRow("changed by the player after the swap") << false;
+    QTest::addColumn<bool>("pickPowerMap");
+    QTest::newRow("stale backups, nothing swapped in") << true << false;
+    QTest::newRow("stale backups, a Power map picked: no swap") << true << true;
+    QTest::newRow("changed by the player after the swap") << false << true;
 }
 
 void TestNetpanel::restoreLeavesPlayersFiles()
 {
     QFETCH(bool, staleBackups);
+    QFETCH(bool, pickPowerMap);
     const QByteArray ownText = QByteArrayLiteral("GBLE the player's own text");
     const QByteArray ownStyle = QByteArrayLiteral("the player's own style control");
     const QByteArray staleText = QByteArrayLiteral("GBLE an earlier session's text");
@@ -463,18 +466,26 @@ void TestNetpanel::restoreLeavesPlayersFiles()
     QVERIFY(makeFolder(true));
     if (staleBackups) {
         // Only the plain map, so that no Power map is ever selected (GTA2 opens on the first listed).
-        for (const QString &map : {QStringLiteral("power"), QStringLiteral("escape"), QStringLiteral("garbage"), QStringLiteral("big")})
-            QVERIFY(QFile::remove(m_folder + QStringLiteral("/data/") + map + QStringLiteral(".mmp")));
+        if (!pickPowerMap) {
+            for (const QString &map : {QStringLiteral("power"), QStringLiteral("escape"), QStringLiteral("garbage"), QStringLiteral("big")})
+                QVERIFY(QFile::remove(m_folder + QStringLiteral("/data/") + map + QStringLiteral(".mmp")));
+        }
         QVERIFY(writeData(QStringLiteral("e.gxt"), ownText) && writeData(QStringLiteral("nyc.gci"), ownStyle));
         QVERIFY(writeData(QStringLiteral("e.BAK"), staleText) && writeData(QStringLiteral("nyc.BAK"), staleStyle));
     }
     startNetpanel({QStringLiteral("-C"), QStringLiteral("restore"), windowsPath(m_folder)});
     QVERIFY2(waitForTakeOver(), "netpanel gave up or did not take the window over");
-    if (!staleBackups) {
+    if (pickPowerMap) {
         QVERIFY(selectMap(kPower));
         QTRY_VERIFY_WITH_TIMEOUT(bannerItem(103).contains(kPower), kWineTimeoutMs);
-        QCOMPARE(data(QStringLiteral("e.gxt")), withLanguageLetter(kPowerText, 'E'));
-        QVERIFY(writeData(QStringLiteral("e.gxt"), ownText) && writeData(QStringLiteral("nyc.gci"), ownStyle));
+        if (staleBackups) {
+            // The backups do not hold the player's files, so the map's files may not replace them.
+            QCOMPARE(data(QStringLiteral("e.gxt")), ownText);
+            QCOMPARE(data(QStringLiteral("nyc.gci")), ownStyle);
+        } else {
+            QCOMPARE(data(QStringLiteral("e.gxt")), withLanguageLetter(kPowerText, 'E'));
+            QVERIFY(writeData(QStringLiteral("e.gxt"), ownText) && writeData(QStringLiteral("nyc.gci"), ownStyle));
+        }
     }
     QVERIFY(selectMap(kPlain));
     QTRY_VERIFY_WITH_TIMEOUT(bannerItem(103).contains(kPlain), kWineTimeoutMs);
