@@ -81,6 +81,10 @@ start_all() {
     [ -e "$build/bin/$item" ] && ln -sfn "$build/bin/$item" "$dir/home/$item"
   done
 
+  # A stand-in GTA2 folder, so that signing in does not ask where GTA2 is: the demo only chats.
+  mkdir -p "$dir/gta2"
+  : > "$dir/gta2/gta2.exe"
+
   printf '%s\r\n' \
     'Windows Registry Editor Version 5.00' \
     '' \
@@ -88,6 +92,7 @@ start_all() {
     "\"IRCPort\"=\"$IRC_PORT\"" \
     '"ConnectOnStartup"="1"' \
     '"Username"="Newcomer"' \
+    "\"GTA2Folder\"=\"$dir/gta2/\"" \
     | write_file "$dir/config/anywhere-lobby/settings.reg"
 
   echo "demo-network: IRC server 127.0.0.1 port $IRC_PORT, three players in #gta2lb"
