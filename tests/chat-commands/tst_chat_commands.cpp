@@ -6,78 +6,18 @@
 #include "irc/irc_session.h"
 #include "irc/roster.h"
 #include "irc/status_monitor.h"
-#include "line_server.h"
-#include "lobby_harness.h"
 #include "settings/lobby_settings_store.h"
+#include "signed_in_lobby.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-QString colourName(ChatColour colour)
+std::unique_ptr<SignedInLobby> signIn()
 {
-    switch (colour) {
-    case ChatColour::Black: return QStringLiteral("Black");
-    case ChatColour::Red: return QStringLiteral("Red");
-    case ChatColour::Maroon: return QStringLiteral("Maroon");
-    case ChatColour::Green: return QStringLiteral("Green");
-    case ChatColour::Navy: return QStringLiteral("Navy");
-    case ChatColour::Purple: return QStringLiteral("Purple");
-    case ChatColour::Olive: return QStringLiteral("Olive");
-    case ChatColour::Lime: return QStringLiteral("Lime");
-    }
-    return QStringLiteral("?");
-}
-
-// A lobby signed in as Tester to a line server, with the sign-in's own lines and chat forgotten.
-struct SignedIn {
-    LobbyHarness harness;
-    LineServer server;
-    int markers = 0;
-
-    Lobby &lobby() { return harness.lobby(); }
-    IrcSession &session() { return harness.lobby().session(); }
-
-    // The lines sent since the last call. A marker line closes the batch, so "nothing sent" needs no timing.
-    QStringList takeSent()
-    {
-        const QString marker = QStringLiteral("PING :marker") + QString::number(++markers);
-        session().send(marker);
-        if (server.waitForLine(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(marker) + QLatin1Char('$'))).isNull())
-            return {QStringLiteral("<marker not received>")};
-        QStringList lines = server.received();
-        lines.removeLast();
-        server.clearReceived();
-        return lines;
-    }
-
-    // "Colour|text" for each chat line shown since the last call.
-    QStringList takeShown()
-    {
-        QStringList lines;
-        for (const ChatLine &line : std::as_const(harness.chat))
-            lines << colourName(line.colour) + QLatin1Char('|') + line.text;
-        harness.chat.clear();
-        return lines;
-    }
-};
-
-std::unique_ptr<SignedIn> signIn()
-{
-    auto s = std::make_unique<SignedIn>();
-    s->harness.create(s->server.port());
-    s->session().cmdConnect_click();
-    if (!s->server.waitForClient() || s->server.waitForLine(QRegularExpression(QStringLiteral("^USER "))).isNull())
-        return nullptr;
-    s->server.sendLine(QStringLiteral(":s 001 Tester :Welcome Tester!u@h"));
-    s->server.sendLine(QStringLiteral(":s 376 Tester :End"));
-    s->server.sendLine(QStringLiteral(":s 353 Tester = #gta2lb :Tester"));
-    if (s->server.waitForLine(QRegularExpression(QStringLiteral("^WHO #gta2lb$"))).isNull() || !s->session().loginComplete)
-        return nullptr;
-    s->server.clearReceived();
-    s->harness.chat.clear();
-    return s;
+    auto s = std::make_unique<SignedInLobby>();
+    return s->signIn() ? std::move(s) : nullptr;
 }
 
 const QString kCtcp = QString(QChar(1));

@@ -1,5 +1,6 @@
 // The dispatcher end to end: scripted server lines go through a real socket into the lobby; the chat
 // lines it shows, the lines it sends back and the state it leaves are compared with the table.
+#include "chat_colour_name.h"
 #include "common/country_table.h"
 #include "core/lobby.h"
 #include "irc/dispatcher.h"
@@ -26,22 +27,7 @@ enum Preamble {
 
 const QString kHelpSite = QStringLiteral("https://anywherelobby.example.org");
 
-QString colourName(ChatColour colour)
-{
-    switch (colour) {
-    case ChatColour::Black: return QStringLiteral("Black");
-    case ChatColour::Red: return QStringLiteral("Red");
-    case ChatColour::Maroon: return QStringLiteral("Maroon");
-    case ChatColour::Green: return QStringLiteral("Green");
-    case ChatColour::Navy: return QStringLiteral("Navy");
-    case ChatColour::Purple: return QStringLiteral("Purple");
-    case ChatColour::Olive: return QStringLiteral("Olive");
-    case ChatColour::Lime: return QStringLiteral("Lime");
-    }
-    return QString::number(quint32(colour));
-}
-
-QString shown(ChatColour colour, const QString &text) { return colourName(colour) + QStringLiteral(": ") + text; }
+QString shown(ChatColour colour, const QString &text) { return chatColourName(colour) + QStringLiteral(": ") + text; }
 QString black(const QString &text) { return shown(ChatColour::Black, text); }
 QString red(const QString &text) { return shown(ChatColour::Red, text); }
 QString green(const QString &text) { return shown(ChatColour::Green, text); }

@@ -37,6 +37,7 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     environment.homeFolder = homeFolder();
     environment.settingsFolder = settingsFolder();
     environment.prompter = &prompter;
+    gta2 = dynamic_cast<FakeProcessCheck *>(processCheck.get());
     environment.processCheck = std::move(processCheck);
     environment.gta2Registry = std::make_unique<MemoryRegistry>();
     m_lobby = std::make_unique<Lobby>(std::move(environment));

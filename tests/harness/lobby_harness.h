@@ -2,6 +2,7 @@
 
 #include "common/chat_colour.h"
 #include "core/lobby.h"
+#include "fake_process_check.h"
 #include "platform/process_check.h"
 #include "scripted_prompter.h"
 
@@ -32,8 +33,11 @@ public:
     QString gta2Folder() const;
 
     ScriptedPrompter prompter;
-    // Handed to the next create(); null: the platform's process check.
-    std::unique_ptr<ProcessCheck> processCheck;
+    // Handed to the next create(): a FakeProcessCheck unless a test puts another one here
+    // (null: the platform's own). Tests never see the machine's real processes by accident.
+    std::unique_ptr<ProcessCheck> processCheck = std::make_unique<FakeProcessCheck>();
+    // The lobby's process check after create(), when it is the fake one.
+    FakeProcessCheck *gta2 = nullptr;
     QList<ChatLine> chat;
     QStringList chatTexts() const;
     bool chatContains(const QString &text) const;

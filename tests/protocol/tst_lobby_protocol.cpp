@@ -2,7 +2,9 @@
 // read back from a line server. Classification, announcements, statuses, countries, the host's answers
 // and grants, the guest's side of the handshake and the host ping.
 #include "common/country_table.h"
+#include "core/lobby.h"
 #include "gta2/gta2_install.h"
+#include "irc/irc_session.h"
 #include "irc/roster.h"
 #include "protocol/games_list.h"
 #include "protocol/lobby_protocol.h"

@@ -7,100 +7,18 @@
 #include "irc/irc_session.h"
 #include "irc/roster.h"
 #include "irc/status_monitor.h"
-#include "line_server.h"
-#include "lobby_harness.h"
-#include "platform/process_check.h"
 #include "protocol/lobby_protocol.h"
 #include "settings/lobby_settings_store.h"
+#include "signed_in_lobby.h"
 
 #include <QTest>
 #include <limits>
 
 namespace {
 
-// Answers "is GTA2 running" from the test; can be told to fail.
-class FakeProcessCheck : public ProcessCheck {
-public:
-    bool running = false;
-    bool fail = false;
-    QStringList asked;
-
-    bool IsCheckProcess(const QString &exeName) override
-    {
-        asked << exeName;
-        if (fail)
-            throw LobbyError(QStringLiteral("process list unreadable"));
-        return running;
-    }
-};
-
-QString colourName(ChatColour colour)
-{
-    switch (colour) {
-    case ChatColour::Black: return QStringLiteral("Black");
-    case ChatColour::Red: return QStringLiteral("Red");
-    case ChatColour::Purple: return QStringLiteral("Purple");
-    case ChatColour::Olive: return QStringLiteral("Olive");
-    default: return QString::number(quint32(colour));
-    }
-}
-
-// A lobby (optionally signed in as Tester) with a scripted process check.
-struct Fixture {
-    LobbyHarness harness;
-    LineServer server;
-    FakeProcessCheck *gta2 = nullptr;
-    int markers = 0;
-
-    Fixture()
-    {
-        auto check = std::make_unique<FakeProcessCheck>();
-        gta2 = check.get();
-        harness.processCheck = std::move(check);
-        harness.create(server.port());
-    }
-
-    Lobby &lobby() { return harness.lobby(); }
-    IrcSession &session() { return harness.lobby().session(); }
-    StatusMonitor &monitor() { return harness.lobby().status(); }
-
-    bool signIn()
-    {
-        session().cmdConnect_click();
-        if (!server.waitForClient() || server.waitForLine(QRegularExpression(QStringLiteral("^USER "))).isNull())
-            return false;
-        server.sendLine(QStringLiteral(":s 001 Tester :Welcome Tester!u@h"));
-        server.sendLine(QStringLiteral(":s 376 Tester :End"));
-        server.sendLine(QStringLiteral(":s 353 Tester = #gta2lb :Tester"));
-        if (server.waitForLine(QRegularExpression(QStringLiteral("^WHO #gta2lb$"))).isNull() || !session().loginComplete)
-            return false;
-        server.clearReceived();
-        harness.chat.clear();
-        return true;
-    }
-
-    // The lines sent since the last call, closed by a marker line so that "nothing" needs no timing.
-    QStringList takeSent()
-    {
-        const QString marker = QStringLiteral("PING :marker") + QString::number(++markers);
-        session().send(marker);
-        if (server.waitForLine(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(marker) + QLatin1Char('$'))).isNull())
-            return {QStringLiteral("<marker not received>")};
-        QStringList lines = server.received();
-        lines.removeLast();
-        server.clearReceived();
-        return lines;
-    }
-
-    QStringList takeShown()
-    {
-        QStringList lines;
-        for (const ChatLine &line : std::as_const(harness.chat))
-            lines << colourName(line.colour) + QLatin1Char('|') + line.text;
-        harness.chat.clear();
-        return lines;
-    }
-
+// A lobby on a line server with a scripted process check.
+struct Fixture : SignedInLobby {
+    StatusMonitor &monitor() { return lobby().status(); }
     QString ownStatus() { return lobby().roster().entry(QStringLiteral("Tester"))->status; }
 };
 
