@@ -121,7 +121,8 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
         m_games->setSort(store.displayText(QStringLiteral("lvLB(0).SortKey")).toInt(),
                          store.displayText(QStringLiteral("lvLB(0).SortOrder")).toInt() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
         step = 28;
-        m_state.gta2Language = gta2Language();
+        // GTA2's language is read when the sign-in needs it; Wine starts now, in the background.
+        m_settings->gta2Registry().prepare();
         step = 29;
         m_gta2->DisplayVerInfo();
         step = 30;
@@ -195,11 +196,14 @@ QString Lobby::gta2PlayerName()
     return value ? value->data.toString() : QString();
 }
 
-QString Lobby::gta2Language()
+const QString &Lobby::gta2Language()
 {
-    const auto value = m_settings->registry().read(RegRoot::LocalMachine, QStringLiteral("software\\dma design ltd\\gta2\\Option"),
-                                                   QStringLiteral("Language"));
-    return value ? value->data.toString() : QString();
+    if (!m_state.gta2Language) {
+        const auto value = m_settings->registry().read(RegRoot::LocalMachine, QStringLiteral("software\\dma design ltd\\gta2\\Option"),
+                                                       QStringLiteral("Language"));
+        m_state.gta2Language = value ? value->data.toString() : QString();
+    }
+    return *m_state.gta2Language;
 }
 
 // The settings load fills the record and the run-time values it owns; a failure skips its remaining steps.

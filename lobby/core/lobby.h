@@ -74,6 +74,8 @@ public:
     void displaychat(ChatColour colour, const QString &text) { m_chat.displaychat(colour, text); }
     // The caption with the current nick.
     void updateTitle();
+    // GTA2's Language value, read once on first need.
+    const QString &gta2Language();
 
 signals:
     // The lobby has stored everything and the program should end.
@@ -83,7 +85,6 @@ private:
     void showWelcomeLines(const QString &helpSite);
     void loadSettingsRecord();
     QString gta2PlayerName();
-    QString gta2Language();
     void storeSettingsAtShutdown();
     LobbyEnvironment m_environment;
     ChatLog m_chat;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Run-time state the main window establishes at start-up and other parts read.
 struct RunState {
     QString countryCode;      // the user's two-letter country, or empty
-    QString gta2Language;     // GTA2's Language value, read once at start-up
+    // GTA2's Language value, read on first need: reading GTA2's registry may have to wait for Wine.
+    std::optional<QString> gta2Language;
     bool behindRouter = true; // every local address is private
     QString routerFlag() const { return behindRouter ? QStringLiteral("R") : QStringLiteral("-"); }
     QString joinAddress;      // from the command line; "127.0.0.1" when hosting

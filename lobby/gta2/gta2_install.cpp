@@ -48,7 +48,8 @@ QString Gta2Install::searchFolder()
     return Gta2FolderSearch::find(stored, *places, m_lobby.settings().registry());
 }
 
-// A refused write ends the routine there and tells the user why; the caller carries on.
+// A refused write ends the routine there and tells the user why; the caller carries on. When GTA2's
+// registry cannot be reached at all (no Wine), the user already knows why: one chat line, no box.
 void Gta2Install::WriteGTA2NetworkSettings(const QString &joinAddress)
 {
     Gta2NetworkSettings settings(m_lobby.settings().registry());
@@ -56,6 +57,10 @@ void Gta2Install::WriteGTA2NetworkSettings(const QString &joinAddress)
         settings.write({joinAddress, m_folder, m_lobby.environment().homeFolder,
                         m_lobby.state().countryCode.isEmpty() ? QStringLiteral("??") : m_lobby.state().countryCode, playerName});
     } catch (const std::exception &e) {
+        if (m_lobby.settings().gta2Registry().unavailable()) {
+            m_lobby.displaychat(ChatColour::Red, QStringLiteral("GTA2's network settings were not written: GTA2's registry cannot be reached."));
+            return;
+        }
         m_lobby.prompter().inform(AppInfo::productName() + QStringLiteral(" - error writing to registry"),
                                   QStringLiteral("GTA2 needs write access to HKEY_LOCAL_MACHINE\\SOFTWARE\\DMA DESIGN LTD\\GTA2\n"
                                                  "Try logging in as administrator to fix the problem, you know the password right?\n"

@@ -372,7 +372,7 @@ void Dispatcher::loginComplete()
     const QString &country = m_lobby.state().countryCode;
     if (!country.isEmpty())
         session.send(QStringLiteral("NOTICE ") + session.channelName + QStringLiteral(" :D") + country);
-    const QString &language = m_lobby.state().gta2Language;
+    const QString &language = m_lobby.gta2Language();
     if (!language.isEmpty() && language != QLatin1String("e"))
         session.send(QStringLiteral("NOTICE ") + session.channelName + QStringLiteral(" :Lang ") + language);
     session.send(QStringLiteral("WHO ") + session.channelName);

@@ -66,6 +66,8 @@ LobbySettingsStore::LobbySettingsStore(const QString &settingsFolder, std::uniqu
 
 LobbySettingsStore::~LobbySettingsStore() = default;
 
+RegistryBackend &LobbySettingsStore::gta2Registry() { return d->registry->otherKeys(); }
+
 RegistryBackend &LobbySettingsStore::registry()
 {
     return *d->registry;

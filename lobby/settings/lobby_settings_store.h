@@ -27,6 +27,8 @@ public:
     ~LobbySettingsStore();
 
     RegistryBackend &registry();
+    // GTA2's and Windows' keys only.
+    RegistryBackend &gta2Registry();
     LobbySettings &record() { return m_record; }
 
     // Text of a value of the program key or display key; empty when missing.

@@ -42,4 +42,10 @@ public:
     // Creates the key when missing. False when the store refuses the write.
     virtual bool write(RegRoot root, const QString &keyPath, const QString &name, const RegValue &value) = 0;
     virtual DeleteResult remove(RegRoot root, const QString &keyPath, const QString &name) = 0;
+
+    // Starts whatever is slow to start (Wine) without waiting for it, so that the first request waits less.
+    virtual void prepare() {}
+    // True once the store has given up for this run (Wine missing): reads find nothing, writes are
+    // refused, and the user has been told why.
+    virtual bool unavailable() const { return false; }
 };

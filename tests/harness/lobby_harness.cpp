@@ -3,7 +3,6 @@
 #include "gta2/gta2_install.h"
 #include "irc/irc_session.h"
 #include "settings/lobby_settings_store.h"
-#include "settings/memory_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +38,9 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     environment.prompter = &prompter;
     gta2 = dynamic_cast<FakeProcessCheck *>(processCheck.get());
     environment.processCheck = std::move(processCheck);
-    environment.gta2Registry = std::make_unique<MemoryRegistry>();
+    auto registry = std::make_unique<WatchedRegistry>();
+    gta2Registry = registry.get();
+    environment.gta2Registry = std::move(registry);
     m_lobby = std::make_unique<Lobby>(std::move(environment));
     QObject::connect(&m_lobby->chat(), &ChatLog::lineAppended, [this](const QString &line, ChatColour colour) {
         chat.append({line, colour});

@@ -5,6 +5,7 @@
 #include "fake_process_check.h"
 #include "platform/process_check.h"
 #include "scripted_prompter.h"
+#include "watched_registry.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,6 +39,8 @@ public:
     std::unique_ptr<ProcessCheck> processCheck = std::make_unique<FakeProcessCheck>();
     // The lobby's process check after create(), when it is the fake one.
     FakeProcessCheck *gta2 = nullptr;
+    // GTA2's registry of the lobby made by create().
+    WatchedRegistry *gta2Registry = nullptr;
     QList<ChatLine> chat;
     QStringList chatTexts() const;
     bool chatContains(const QString &text) const;
