@@ -84,7 +84,9 @@ void DplayEnumResponder::handle(const std::uint8_t *data, std::size_t size)
         return;
     }
     const std::string port = std::to_string(request.returnPort());
-    if (DplaySocket::sendToLoopback(request.returnPort(), DplayEnumRequest::answer()))
+    if (!m_answering)
+        m_report("enum_ignored", port);
+    else if (DplaySocket::sendToLoopback(request.returnPort(), DplayEnumRequest::answer()))
         m_report("enum_answered", port);
     else
         m_report("enum_answer_failed", port);

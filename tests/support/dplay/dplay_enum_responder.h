@@ -14,7 +14,7 @@
 class DplayEnumResponder {
 public:
     // Reports what happened: ("enum_answered", port), ("enum_rejected", reason),
-    // ("enum_answer_failed", port). Called on the responder's thread.
+    // ("enum_answer_failed", port), ("enum_ignored", port). Called on the responder's thread.
     using Report = std::function<void(const std::string &key, const std::string &value)>;
 
     static constexpr std::uint16_t kDefaultPort = 47624;
@@ -28,6 +28,9 @@ public:
     bool start(std::uint16_t port);
     void stop();
     bool running() const { return m_thread.joinable(); }
+    // Off: valid requests are reported as ignored and get no answer, like a GTA2 that stopped hosting.
+    // Takes effect from the next request; callable from any thread.
+    void setAnswering(bool on) { m_answering = on; }
 
 private:
     void run();
@@ -38,5 +41,6 @@ private:
     DplaySocket m_udp;
     DplaySocket m_tcp;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_answering{true};
     std::thread m_thread;
 };
