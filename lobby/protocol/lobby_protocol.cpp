@@ -3,6 +3,7 @@
 #include "alerts.h"
 #include "common/chat_colour.h"
 #include "common/country_table.h"
+#include "common/lobby_error.h"
 #include "core/lobby.h"
 #include "game_announcement.h"
 #include "games_list.h"
@@ -14,6 +15,8 @@
 #include "platform/process_check.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/session_setting.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -232,6 +235,47 @@ QString LobbyProtocol::BuildAnnouncementLine(const QString &target) const
     return QStringLiteral("NOTICE ") + target + QStringLiteral(" :LB") + m_lobby.gta2().versionCode() + country + m_lobby.state().routerFlag()
            + hostedGame.locked + QLatin1Char(' ') + hostedGame.mmpFile + hostedGame.mapDescription + QLatin1Char('/') + LobbyVersion::text()
            + QLatin1Char('/') + hostedGame.hamachiNetwork + QLatin1Char('/') + hostedGame.comment + QLatin1Char('/');
+}
+
+void LobbyProtocol::AdvertiseHostedGame()
+{
+    IrcSession &session = m_lobby.session();
+    int step = 1;
+    try {
+        m_lobby.controls().setCreateGameEnabled(false);
+        step = 2;
+        const CountryTable &countries = m_lobby.countries();
+        const QString &code = m_lobby.state().countryCode;
+        const int countryRow = code.isEmpty() ? 0 : std::max(0, countries.rowForCode(code));
+        GameEntry own;
+        own.host = session.currentNick;
+        own.flagPicture = countryRow + 1;
+        own.locked = hostedGame.locked == QLatin1String("Y") ? QStringLiteral("Y") : QStringLiteral("N");
+        own.version = m_lobby.gta2().versionLabel();
+        own.ping = kNone;
+        own.country = countries.text(countryRow);
+        own.mapDescription = hostedGame.mapDescription;
+        own.mmpFile = hostedGame.mmpFile;
+        own.hamachi = hostedGame.hamachiNetwork;
+        own.comment = hostedGame.comment;
+        own.lobbyVersion = LobbyVersion::text();
+        // Updated in place or appended; the list keeps its order until the next sort.
+        m_lobby.games().UpsertGameEntry(own);
+        step = 3;
+        Roster &roster = m_lobby.roster();
+        if (roster.entry(session.currentNick)) {
+            roster.setStatus(session.currentNick, QStringLiteral("hosting"));
+            session.userStatus = QStringLiteral("hosting");
+        }
+        step = 4;
+        hostedGame.setGameAnnounced(true);
+        step = 5;
+        session.send(BuildAnnouncementLine(session.channelName));
+    } catch (const std::exception &e) {
+        const QString text = QStringLiteral("Error during advertise hosted game: ") + failureText(e);
+        m_lobby.displaychat(ChatColour::Red, text);
+        session.ErrorReport(text + QStringLiteral(" Line: ") + QString::number(step));
+    }
 }
 
 void LobbyProtocol::RemovePlayersGameFromList()

@@ -25,6 +25,9 @@ public:
     void StartJoinLookup(const QString &hostNick);
     // The address the WHO reply gave for a pending join (empty: search the local network).
     void ContinueJoin(const QString &address);
+    // Announces the user's hosted game to the channel, or announces it again with its current values,
+    // and shows it as the user's own games-list row.
+    void AdvertiseHostedGame();
     // Removes the user's game from the games list and tells the channel it ended.
     void RemovePlayersGameFromList();
 
