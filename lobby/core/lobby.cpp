@@ -18,6 +18,7 @@
 #include "settings/lobby_settings_store.h"
 #include "settings/session_setting.h"
 #include "net/local_addresses.h"
+#include "net/probe_gta2.h"
 #include "settings/server_list.h"
 #include "settings/settings_loader.h"
 
@@ -45,6 +46,12 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     m_dispatcher = std::make_unique<Dispatcher>(*this);
     m_commands = std::make_unique<ChatCommands>(*this);
     m_status = std::make_unique<StatusMonitor>(*this);
+    m_probe = std::make_unique<ProbeGta2>(*this);
+
+    // The probe decides when the hosted game is announced and withdrawn; signing out ends probing.
+    connect(m_probe.get(), &ProbeGta2::gameAnswered, this, [this] { m_protocol->AdvertiseHostedGame(); });
+    connect(m_probe.get(), &ProbeGta2::gameSilent, this, [this] { m_protocol->RemovePlayersGameFromList(); });
+    connect(m_session.get(), &IrcSession::signedOut, m_probe.get(), [probe = m_probe.get()] { probe->setTimerEnabled(false); });
 
     m_session->setLineHandler([this](const QString &line) { m_dispatcher->processCommand(line); });
     // A failing displaychat reports itself and tells the user once, as the history cannot.

@@ -19,6 +19,7 @@ class Gta2Install;
 class IrcSession;
 class LobbyProtocol;
 class LobbySettingsStore;
+class ProbeGta2;
 class ProcessCheck;
 class Prompter;
 class Roster;
@@ -60,6 +61,7 @@ public:
     Dispatcher &dispatcher() { return *m_dispatcher; }
     ChatCommands &commands() { return *m_commands; }
     StatusMonitor &status() { return *m_status; }
+    ProbeGta2 &probe() { return *m_probe; }
     GamesList &games() { return *m_games; }
     LobbyProtocol &protocol() { return *m_protocol; }
     Alerts &alerts() { return *m_alerts; }
@@ -102,5 +104,6 @@ private:
     std::unique_ptr<Dispatcher> m_dispatcher;
     std::unique_ptr<ChatCommands> m_commands;
     std::unique_ptr<StatusMonitor> m_status;
+    std::unique_ptr<ProbeGta2> m_probe;
     std::function<void()> m_layoutWriter;
 };

@@ -1,0 +1,250 @@
+// The hosting probe inside a signed-in lobby: a stand-in DirectPlay service answers its requests (or
+// not), and what the lobby then tells the channel is read back from the line server.
+#include "dplay_enum_responder.h"
+
+#include "core/lobby.h"
+#include "irc/irc_session.h"
+#include "net/probe_gta2.h"
+#include "protocol/games_list.h"
+#include "protocol/lobby_protocol.h"
+#include "signed_in_lobby.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUdpSocket>
+
+namespace {
+
+const QString kClose = QStringLiteral("NOTICE #gta2lb :C");
+// Long cases run on short ticks; the announcement case and the real ports keep the real second.
+constexpr int kShortTickMs = 250;
+
+quint16 freeUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+// A stand-in for DirectPlay's enumeration service and the answers it has given.
+struct Responder {
+    Responder()
+        : service([this](const std::string &key, const std::string &value) {
+            QMutexLocker lock(&mutex);
+            reports << QString::fromStdString(key + '=' + value);
+        })
+    {
+    }
+    QStringList taken()
+    {
+        QMutexLocker lock(&mutex);
+        return reports;
+    }
+    QMutex mutex;
+    QStringList reports;
+    DplayEnumResponder service;
+};
+
+} // namespace
+
+class ProbeGta2Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void announcesOnceWhileTheSessionAnswers();
+    void staysQuietWhenNobodyListens();
+    void withdrawsAfterFiveSilentTicksAndAnnouncesAgain();
+    void acceptsSimultaneousConnections();
+    void reportsATakenPort();
+    void probesOnTheRealPorts();
+
+private:
+    // Listens on a free port and points the requests at the stand-in service's port.
+    bool listen(quint16 enumerationPort);
+    QString announcement() { return m_lobby->lobby().protocol().BuildAnnouncementLine(QStringLiteral("#gta2lb")); }
+    ProbeGta2 &probe() { return m_lobby->lobby().probe(); }
+
+    std::unique_ptr<SignedInLobby> m_lobby;
+    std::unique_ptr<Responder> m_responder;
+    quint16 m_servicePort = 0;
+};
+
+void ProbeGta2Test::init()
+{
+    m_lobby = std::make_unique<SignedInLobby>();
+    QVERIFY(m_lobby->signIn());
+    HostedGame &game = m_lobby->lobby().protocol().hostedGame;
+    game.mapDescription = QStringLiteral("Downtown");
+    game.mmpFile = QStringLiteral("wil.mmp");
+    m_responder = std::make_unique<Responder>();
+    m_servicePort = freeUdpPort();
+}
+
+void ProbeGta2Test::cleanup()
+{
+    m_responder.reset();
+    m_lobby.reset();
+}
+
+bool ProbeGta2Test::listen(quint16 enumerationPort)
+{
+    probe().setEnumerationPort(enumerationPort);
+    return probe().ProbeListen(0);
+}
+
+void ProbeGta2Test::announcesOnceWhileTheSessionAnswers()
+{
+    QVERIFY(m_responder->service.start(m_servicePort));
+    QVERIFY(listen(m_servicePort));
+    QSignalSpy answered(&probe(), &ProbeGta2::gameAnswered);
+    QSignalSpy created(&probe(), &ProbeGta2::sessionCreated);
+    QElapsedTimer clock;
+    clock.start();
+    probe().setTimerEnabled(true);
+
+    // The first tick's request is answered: one tick and the answer's way back.
+    QVERIFY(answered.wait(3000));
+    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(created.count(), 1);
+    QVERIFY(probe().probeSeen());
+    Lobby &lobby = m_lobby->lobby();
+    QCOMPARE(m_lobby->takeSent(), QStringList{announcement()});
+    QCOMPARE(lobby.session().userStatus, QStringLiteral("hosting"));
+    QVERIFY(lobby.protocol().hostedGame.gameAnnounced());
+    QVERIFY(lobby.games().FindGameRow(QStringLiteral("Tester")) >= 0);
+
+    // The next answer only keeps the game alive.
+    QVERIFY(QTest::qWaitFor([&] { return m_responder->taken().size() >= 2 && probe().probeSilentTicks() == 0 && probe().probeConnections() == 0; }, 3000));
+    QCOMPARE(answered.count(), 1);
+    QCOMPARE(m_lobby->takeSent(), QStringList());
+
+    // Signing out ends the probing.
+    lobby.session().SignOut();
+    QVERIFY(!probe().timerEnabled());
+}
+
+void ProbeGta2Test::staysQuietWhenNobodyListens()
+{
+    QVERIFY(listen(m_servicePort));
+    QSignalSpy answered(&probe(), &ProbeGta2::gameAnswered);
+    QSignalSpy silent(&probe(), &ProbeGta2::gameSilent);
+    probe().setTickInterval(kShortTickMs);
+    probe().setTimerEnabled(true);
+
+    // Five ticks bring the silent count round to 0 again, twice.
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(QTest::qWaitFor([&] { return probe().probeSilentTicks() == 4; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return probe().probeSilentTicks() == 0; }, 5000));
+    }
+    QVERIFY(probe().timerEnabled());
+    QCOMPARE(answered.count(), 0);
+    QCOMPARE(silent.count(), 0);
+    QCOMPARE(m_lobby->takeSent(), QStringList());
+    QCOMPARE(m_lobby->takeShown(), QStringList());
+}
+
+void ProbeGta2Test::withdrawsAfterFiveSilentTicksAndAnnouncesAgain()
+{
+    QVERIFY(m_responder->service.start(m_servicePort));
+    QVERIFY(listen(m_servicePort));
+    QSignalSpy answered(&probe(), &ProbeGta2::gameAnswered);
+    QSignalSpy silent(&probe(), &ProbeGta2::gameSilent);
+    probe().setTickInterval(kShortTickMs);
+    probe().setTimerEnabled(true);
+    QVERIFY(answered.wait(5000));
+    QCOMPARE(m_lobby->takeSent(), QStringList{announcement()});
+
+    // Answers keep the game announced well past five ticks.
+    QVERIFY(QTest::qWaitFor([&] { return m_responder->taken().size() >= 8; }, 10000));
+    QCOMPARE(silent.count(), 0);
+    QCOMPARE(answered.count(), 1);
+
+    // GTA2 stops hosting: from the next request on nobody answers.
+    m_responder->service.setAnswering(false);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(silent.wait(5000));
+    QVERIFY2(clock.elapsed() >= 4 * kShortTickMs, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_lobby->takeSent(), QStringList{kClose});
+    Lobby &lobby = m_lobby->lobby();
+    QVERIFY(!probe().probeSeen());
+    QCOMPARE(lobby.session().userStatus, QString());
+    QCOMPARE(lobby.games().FindGameRow(QStringLiteral("Tester")), -1);
+    QVERIFY(probe().timerEnabled());
+
+    // The same session answers again: announced again.
+    m_responder->service.setAnswering(true);
+    QVERIFY(answered.wait(5000));
+    QCOMPARE(answered.count(), 2);
+    QCOMPARE(silent.count(), 1);
+    QCOMPARE(m_lobby->takeSent(), QStringList{announcement()});
+    QCOMPARE(lobby.session().userStatus, QStringLiteral("hosting"));
+}
+
+void ProbeGta2Test::acceptsSimultaneousConnections()
+{
+    QVERIFY(listen(m_servicePort));
+    QSignalSpy answered(&probe(), &ProbeGta2::gameAnswered);
+    const quint16 port = probe().listeningPort();
+    QTcpSocket first;
+    QTcpSocket second;
+    first.connectToHost(QHostAddress::LocalHost, port);
+    second.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(first.waitForConnected(3000));
+    QVERIFY(second.waitForConnected(3000));
+    QTRY_COMPARE(probe().probeConnections(), qint16(2));
+
+    // Either connection's data is an answer; the game is announced once.
+    first.write("a");
+    second.write("b");
+    QVERIFY(answered.wait(3000));
+    QTRY_COMPARE(probe().probeSeen(), true);
+    first.disconnectFromHost();
+    QTRY_COMPARE(probe().probeConnections(), qint16(1));
+    second.abort();
+    QTRY_COMPARE(probe().probeConnections(), qint16(0));
+    QCOMPARE(answered.count(), 1);
+}
+
+void ProbeGta2Test::reportsATakenPort()
+{
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::AnyIPv4, 0));
+    m_lobby->takeShown();
+    QVERIFY(!probe().ProbeListen(taken.serverPort()));
+    const QStringList shown = m_lobby->takeShown();
+    QCOMPARE(shown.size(), 1);
+    const QString lead = QStringLiteral("Red|error while trying to listen on port %1: ").arg(taken.serverPort());
+    QVERIFY2(shown.first().startsWith(lead) && shown.first().size() > lead.size(), qPrintable(shown.first()));
+
+    // A later launch listens again once the port is free.
+    const quint16 port = taken.serverPort();
+    taken.close();
+    QVERIFY(probe().ProbeListen(port));
+    QCOMPARE(m_lobby->takeShown(), QStringList());
+}
+
+void ProbeGta2Test::probesOnTheRealPorts()
+{
+    if (!m_responder->service.start(DplayEnumResponder::kDefaultPort))
+        QSKIP("port 47624 is in use on this machine (a DirectPlay service or another test)");
+    QTcpServer check;
+    if (!check.listen(QHostAddress::AnyIPv4, ProbeGta2::kListenPort))
+        QSKIP("port 2300 is in use on this machine");
+    check.close();
+    QVERIFY(probe().ProbeListen());
+    QSignalSpy answered(&probe(), &ProbeGta2::gameAnswered);
+    probe().setTimerEnabled(true);
+    QVERIFY(answered.wait(3000));
+    // The service took the request byte for byte and answered on port 2300.
+    QTRY_COMPARE(m_responder->taken().value(0), QStringLiteral("enum_answered=2300"));
+}
+
+QTEST_GUILESS_MAIN(ProbeGta2Test)
+#include "tst_probe_gta2.moc"
