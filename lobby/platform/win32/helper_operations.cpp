@@ -2,6 +2,8 @@
 
 #include "helper_line.h"
 #include "win32_registry.h"
+#include "win32_shell.h"
+#include "win32_windows.h"
 
 #include <windows.h>
 
@@ -15,6 +17,7 @@ struct Operation {
     const char *name;
     size_t wordCount; // words after the name
     std::string (*run)(const Words &words);
+    bool orMore = false; // wordCount is the least
 };
 
 std::optional<Win32Registry::Root> rootOf(const std::string &word)
@@ -92,11 +95,98 @@ std::string deleteValue(const Words &words)
     return code(keyMissing ? "nokey" : "error", status.code);
 }
 
+// A window handle as a decimal number; nothing for any other word.
+std::optional<std::uintptr_t> handleOf(const std::string &word)
+{
+    if (word.empty() || word.size() > 19)
+        return std::nullopt;
+    std::uintptr_t handle = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        handle = handle * 10 + std::uintptr_t(c - '0');
+    }
+    return handle;
+}
+
+std::string failure(const std::wstring &reason)
+{
+    return "error " + HelperLine::textToHex(reason);
+}
+
+// findwindow <title> [<title>...] -> ok <handle> <index of the title found> | none
+std::string findWindow(const Words &words)
+{
+    std::vector<std::wstring> titles;
+    for (const std::string &word : words) {
+        const auto title = HelperLine::textFromHex(word);
+        // An empty title would find any untitled window.
+        if (!title || title->empty())
+            return "bad";
+        titles.push_back(*title);
+    }
+    const auto found = Win32Windows::find(titles);
+    if (!found)
+        return "none";
+    return "ok " + std::to_string(found->handle) + ' ' + std::to_string(found->titleIndex);
+}
+
+// front <handle> -> ok | error <reason>
+std::string bringToFront(const Words &words)
+{
+    const auto handle = handleOf(words[0]);
+    if (!handle)
+        return "bad";
+    const Win32Windows::Result result = Win32Windows::bringToFront(*handle);
+    return result.ok ? "ok" : failure(result.reason);
+}
+
+// altc <handle> -> ok | error <reason>
+std::string sendAltC(const Words &words)
+{
+    const auto handle = handleOf(words[0]);
+    if (!handle)
+        return "bad";
+    const Win32Windows::Result result = Win32Windows::sendAltC(*handle);
+    return result.ok ? "ok" : failure(result.reason);
+}
+
+std::optional<int> showOf(const std::string &word)
+{
+    if (word == "normal")
+        return SW_SHOWNORMAL;
+    if (word == "min")
+        return SW_SHOWMINIMIZED;
+    if (word == "max")
+        return SW_SHOWMAXIMIZED;
+    if (word == "hidden")
+        return SW_HIDE;
+    return std::nullopt;
+}
+
+// open <verb> <file> <parameters> <folder> <normal|min|max|hidden> -> ok | error <reason>
+std::string openFile(const Words &words)
+{
+    const auto verb = HelperLine::textFromHex(words[0]);
+    const auto file = HelperLine::textFromHex(words[1]);
+    const auto parameters = HelperLine::textFromHex(words[2]);
+    const auto folder = HelperLine::textFromHex(words[3]);
+    const auto show = showOf(words[4]);
+    if (!verb || !file || file->empty() || !parameters || !folder || !show)
+        return "bad";
+    const Win32Shell::Result result = Win32Shell::open(*verb, *file, *parameters, *folder, *show);
+    return result.ok ? "ok" : failure(result.reason);
+}
+
 const Operation kOperations[] = {
     {"hello", 0, hello},
     {"read", 3, readValue},
     {"write", 5, writeValue},
     {"delete", 3, deleteValue},
+    {"findwindow", 1, findWindow, true},
+    {"front", 1, bringToFront},
+    {"altc", 1, sendAltC},
+    {"open", 5, openFile},
 };
 
 } // namespace
@@ -117,7 +207,8 @@ std::string answer(const std::string &requestLine)
     for (const Operation &operation : kOperations) {
         if (words[0] != operation.name)
             continue;
-        if (words.size() != operation.wordCount + 1)
+        const size_t given = words.size() - 1;
+        if (given < operation.wordCount || (given > operation.wordCount && !operation.orMore))
             return "bad";
         return operation.run(Words(words.begin() + 1, words.end()));
     }

@@ -4,11 +4,12 @@
 #include <vector>
 
 // The helper's operations, looked up by their fixed names in one table; an operation gets the words
-// after its name and returns the answer line (without the line end). Window-driver and shell
-// operations join the table the same way.
+// after its name and returns the answer line (without the line end): registry values, other
+// programs' windows and the shell.
 namespace HelperOperations {
 
-// The answer to one request line: "ok ...", "missing <code>", "nokey <code>", "error <code>" or "bad".
+// The answer to one request line: "ok ...", "none", "missing <code>", "nokey <code>", "error <code>",
+// "error <reason as text>" or "bad".
 std::string answer(const std::string &requestLine);
 
 // The names in the table, for "hello".

@@ -2,8 +2,11 @@
 // standard input and writes one answer line for each; it ends when its input closes.
 #include "helper_operations.h"
 
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
+#include <objbase.h>
 
 #include <cstdio>
 #include <string>
@@ -13,6 +16,8 @@ int wmain()
     // Bytes as they come: no text-mode line-end translation in either direction.
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    // The shell may hand an "open" to a COM-based handler.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     std::string line;
     for (int c = std::getchar(); c != EOF; c = std::getchar()) {
         if (c != '\n') {
