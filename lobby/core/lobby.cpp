@@ -10,7 +10,7 @@
 #include "irc/irc_session.h"
 #include "irc/roster.h"
 #include "irc/status_monitor.h"
-#include "platform/gta2_registry_factory.h"
+#include "platform/gta2_platform_factory.h"
 #include "platform/process_check.h"
 #include "protocol/alerts.h"
 #include "protocol/games_list.h"
@@ -29,13 +29,16 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
 {
     Q_ASSERT(m_environment.prompter);
     m_processCheck = m_environment.processCheck ? std::move(m_environment.processCheck) : ProcessCheck::createDefault();
-    // GTA2's registry is reached only when a GTA2 value is first needed (on Linux that starts Wine).
-    Gta2RegistryFactory gta2Registry;
-    gta2Registry.gta2Folder = [this] { return m_gta2 ? m_gta2->folder() : QString(); };
-    gta2Registry.notify = [this](const QString &text) { displaychat(ChatColour::Red, text); };
-    gta2Registry.logFolder = m_environment.settingsFolder;
+    // GTA2's registry, windows and shell are reached only when first needed (on Linux that starts Wine).
+    Gta2PlatformFactory gta2Platform;
+    gta2Platform.gta2Folder = [this] { return m_gta2 ? m_gta2->folder() : QString(); };
+    gta2Platform.notify = [this](const QString &text) { displaychat(ChatColour::Red, text); };
+    gta2Platform.logFolder = m_environment.settingsFolder;
+    Gta2PlatformFactory::Services platform = gta2Platform.create();
+    m_windowDriver = m_environment.windowDriver ? std::move(m_environment.windowDriver) : std::move(platform.windows);
+    m_shellLauncher = m_environment.shellLauncher ? std::move(m_environment.shellLauncher) : std::move(platform.shell);
     m_settings = std::make_unique<LobbySettingsStore>(m_environment.settingsFolder,
-                                                      m_environment.gta2Registry ? std::move(m_environment.gta2Registry) : gta2Registry.create(), nullptr,
+                                                      m_environment.gta2Registry ? std::move(m_environment.gta2Registry) : std::move(platform.registry), nullptr,
                                                       [this](ChatColour colour, const QString &text) { displaychat(colour, text); });
     m_gta2 = std::make_unique<Gta2Install>(*this);
     m_session = std::make_unique<IrcSession>(*this);

@@ -3,6 +3,8 @@
 #include "core/lobby_controls.h"
 #include "core/run_state.h"
 #include "irc/chat_log.h"
+#include "platform/shell_launcher.h"
+#include "platform/window_driver.h"
 #include "settings/registry_backend.h"
 
 #include <QObject>
@@ -32,6 +34,8 @@ struct LobbyEnvironment {
     Prompter *prompter = nullptr;   // not owned; must outlive the lobby
     std::unique_ptr<ProcessCheck> processCheck; // null: the platform default
     std::unique_ptr<RegistryBackend> gta2Registry; // null: the platform's (on Linux, Wine's)
+    std::unique_ptr<WindowDriver> windowDriver;    // null: the platform's
+    std::unique_ptr<ShellLauncher> shellLauncher;  // null: the platform's
 };
 
 // The lobby's core: owns the IRC session, the roster and games list, the settings and the run-time
@@ -68,6 +72,8 @@ public:
     Gta2Install &gta2() { return *m_gta2; }
     LobbySettingsStore &settings() { return *m_settings; }
     ProcessCheck &processCheck() { return *m_processCheck; }
+    WindowDriver &windowDriver() { return *m_windowDriver; }
+    ShellLauncher &shellLauncher() { return *m_shellLauncher; }
     Prompter &prompter() { return *m_environment.prompter; }
     const CountryTable &countries() const;
     const LobbyEnvironment &environment() const { return m_environment; }
@@ -94,6 +100,8 @@ private:
     RunState m_state;
     std::unique_ptr<CountryTable> m_countries;
     std::unique_ptr<ProcessCheck> m_processCheck;
+    std::unique_ptr<WindowDriver> m_windowDriver;
+    std::unique_ptr<ShellLauncher> m_shellLauncher;
     std::unique_ptr<LobbySettingsStore> m_settings;
     std::unique_ptr<Gta2Install> m_gta2;
     std::unique_ptr<IrcSession> m_session;

@@ -1,17 +1,26 @@
 #pragma once
 
+#include "platform/shell_launcher.h"
+#include "platform/window_driver.h"
 #include "settings/registry_backend.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 
-// Builds the platform's GTA2 registry: HKEY_LOCAL_MACHINE and the non-lobby HKEY_CURRENT_USER keys as
-// GTA2 sees them (on Windows the system registry, on Linux the registry of GTA2's Wine prefix).
-struct Gta2RegistryFactory {
+// Builds the platform's ways into GTA2's world: GTA2's registry (HKEY_LOCAL_MACHINE and the non-lobby
+// HKEY_CURRENT_USER keys as GTA2 sees them), the windows of GTA2 and its tools, and the shell that
+// starts them. On Windows these are the system's own; on Linux they all work inside GTA2's Wine prefix
+// through one helper process, started when first needed.
+struct Gta2PlatformFactory {
     std::function<QString()> gta2Folder;         // the current GTA2 folder (picks the Wine prefix)
-    std::function<void(const QString &)> notify; // one chat line when the registry cannot be reached
+    std::function<void(const QString &)> notify; // one chat line when the platform cannot be reached
     QString logFolder;                           // where Wine's own output may be kept
 
-    std::unique_ptr<RegistryBackend> create() const;
+    struct Services {
+        std::unique_ptr<RegistryBackend> registry;
+        std::unique_ptr<WindowDriver> windows;
+        std::unique_ptr<ShellLauncher> shell;
+    };
+    Services create() const;
 };

@@ -38,6 +38,10 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     environment.prompter = &prompter;
     gta2 = dynamic_cast<FakeProcessCheck *>(processCheck.get());
     environment.processCheck = std::move(processCheck);
+    windows = dynamic_cast<FakeWindowDriver *>(windowDriver.get());
+    shell = dynamic_cast<FakeShellLauncher *>(shellLauncher.get());
+    environment.windowDriver = std::move(windowDriver);
+    environment.shellLauncher = std::move(shellLauncher);
     auto registry = std::make_unique<WatchedRegistry>();
     gta2Registry = registry.get();
     environment.gta2Registry = std::move(registry);

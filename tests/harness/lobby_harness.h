@@ -3,6 +3,8 @@
 #include "common/chat_colour.h"
 #include "core/lobby.h"
 #include "fake_process_check.h"
+#include "fake_shell_launcher.h"
+#include "fake_window_driver.h"
 #include "platform/process_check.h"
 #include "scripted_prompter.h"
 #include "watched_registry.h"
@@ -41,6 +43,12 @@ public:
     FakeProcessCheck *gta2 = nullptr;
     // GTA2's registry of the lobby made by create().
     WatchedRegistry *gta2Registry = nullptr;
+    // Handed to the next create() (null: the platform's own), so that no test works the machine's real
+    // windows or starts real programs by accident; the pointers stay valid while the lobby lives.
+    std::unique_ptr<WindowDriver> windowDriver = std::make_unique<FakeWindowDriver>();
+    std::unique_ptr<ShellLauncher> shellLauncher = std::make_unique<FakeShellLauncher>();
+    FakeWindowDriver *windows = nullptr;
+    FakeShellLauncher *shell = nullptr;
     QList<ChatLine> chat;
     QStringList chatTexts() const;
     bool chatContains(const QString &text) const;

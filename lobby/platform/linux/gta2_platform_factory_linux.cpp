@@ -1,14 +1,17 @@
-#include "platform/gta2_registry_factory.h"
+#include "platform/gta2_platform_factory.h"
 
 #include "platform/linux/wine_gta2_registry.h"
+#include "platform/linux/wine_helper_client.h"
 #include "platform/linux/wine_prefix.h"
+#include "platform/linux/wine_shell_launcher.h"
+#include "platform/linux/wine_window_driver.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
-std::unique_ptr<RegistryBackend> Gta2RegistryFactory::create() const
+Gta2PlatformFactory::Services Gta2PlatformFactory::create() const
 {
-    WineGta2Registry::Options options;
+    WineHelperClient::Options options;
     // The helper is built beside the lobby.
     options.helperPath = QCoreApplication::applicationDirPath() + QStringLiteral("/lobby-wine-helper.exe");
     const auto folder = gta2Folder;
@@ -16,5 +19,11 @@ std::unique_ptr<RegistryBackend> Gta2RegistryFactory::create() const
     options.notify = notify;
     if (!logFolder.isEmpty())
         options.logFile = QDir(logFolder).filePath(QStringLiteral("wine.log"));
-    return std::make_unique<WineGta2Registry>(std::move(options));
+    // One helper (and one line to the user when Wine is missing) for all three.
+    auto helper = std::make_shared<WineHelperClient>(std::move(options));
+    Services services;
+    services.registry = std::make_unique<WineGta2Registry>(helper);
+    services.windows = std::make_unique<WineWindowDriver>(helper);
+    services.shell = std::make_unique<WineShellLauncher>(helper);
+    return services;
 }

@@ -61,3 +61,55 @@ QString WinePrefix::toUnixPath(const QString &prefix, const QString &windowsPath
         path += QLatin1Char('/');
     return path;
 }
+
+namespace {
+
+// The path with links resolved as far as it exists, and the rest as written.
+QString resolvedPath(const QString &path)
+{
+    QString existing = QDir::cleanPath(path);
+    QString rest;
+    while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        rest.prepend(existing.mid(slash));
+        existing = slash > 0 ? existing.left(slash) : QStringLiteral("/");
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return QDir::cleanPath((canonical.isEmpty() ? existing : canonical) + rest);
+}
+
+} // namespace
+
+QString WinePrefix::toWindowsPath(const QString &prefix, const QString &unixPath)
+{
+    if (!unixPath.startsWith(QLatin1Char('/')))
+        return {};
+    const QString path = resolvedPath(unixPath);
+    // Drive letters and the folders they stand for; a prefix without drive links still has its drive_c.
+    QList<QPair<QChar, QString>> drives;
+    const QDir devices(prefix + QStringLiteral("/dosdevices"));
+    for (const QFileInfo &entry : devices.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName();
+        if (name.size() == 2 && name[0].isLetter() && name[1] == QLatin1Char(':') && entry.isDir())
+            drives.append({name[0].toUpper(), entry.canonicalFilePath()});
+    }
+    if (drives.isEmpty() && QFileInfo(prefix + QStringLiteral("/drive_c")).isDir())
+        drives.append({QLatin1Char('C'), QFileInfo(prefix + QStringLiteral("/drive_c")).canonicalFilePath()});
+    QChar bestDrive;
+    QString bestFolder;
+    for (const auto &[drive, folder] : std::as_const(drives)) {
+        if (folder.isEmpty() || folder.size() <= bestFolder.size())
+            continue;
+        const bool inside = folder == QLatin1String("/") || path == folder || path.startsWith(folder + QLatin1Char('/'));
+        if (inside) {
+            bestDrive = drive;
+            bestFolder = folder;
+        }
+    }
+    if (bestFolder.isEmpty())
+        return {};
+    QString rest = bestFolder == QLatin1String("/") ? path.mid(1) : path.mid(bestFolder.size() + 1);
+    if (unixPath.endsWith(QLatin1Char('/')) && !rest.isEmpty())
+        rest += QLatin1Char('/');
+    return QString(bestDrive) + QStringLiteral(":\\") + rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
+}

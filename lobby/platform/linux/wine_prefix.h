@@ -10,4 +10,7 @@ public:
     // "C:\\Program Files\\GTA2\\gta2.exe" in `prefix` as a Unix path; names are matched without regard
     // to case as Windows does. Empty for a text that is not an absolute drive path.
     static QString toUnixPath(const QString &prefix, const QString &windowsPath);
+    // A Unix path as Wine in `prefix` names it ("C:\\GTA2\\gta2.exe"), through the prefix's drive
+    // links (the deepest drive wins; the path need not exist). Empty when no drive reaches it.
+    static QString toWindowsPath(const QString &prefix, const QString &unixPath);
 };

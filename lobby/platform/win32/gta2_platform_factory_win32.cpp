@@ -1,8 +1,14 @@
-#include "platform/gta2_registry_factory.h"
+#include "platform/gta2_platform_factory.h"
 
 #include "platform/win32/win32_gta2_registry.h"
+#include "platform/win32/win32_shell_launcher.h"
+#include "platform/win32/win32_window_driver.h"
 
-std::unique_ptr<RegistryBackend> Gta2RegistryFactory::create() const
+Gta2PlatformFactory::Services Gta2PlatformFactory::create() const
 {
-    return std::make_unique<Win32Gta2Registry>();
+    Services services;
+    services.registry = std::make_unique<Win32Gta2Registry>();
+    services.windows = std::make_unique<Win32WindowDriver>();
+    services.shell = std::make_unique<Win32ShellLauncher>();
+    return services;
 }

@@ -1,0 +1,75 @@
+#include "wine_shell_launcher.h"
+
+#include "platform/linux/wine_helper_client.h"
+#include "platform/linux/wine_prefix.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The shell may have to load a handler and start a program under a busy Wine.
+constexpr int kOpenTimeoutMs = 15000;
+
+QByteArray showWord(ShellLauncher::ShowMode show)
+{
+    switch (show) {
+    case ShellLauncher::ShowMode::Minimized:
+        return "min";
+    case ShellLauncher::ShowMode::Maximized:
+        return "max";
+    case ShellLauncher::ShowMode::Hidden:
+        return "hidden";
+    case ShellLauncher::ShowMode::Normal:
+        break;
+    }
+    return "normal";
+}
+
+// Windows has no names for these; a folder holding one would silently not become the working folder.
+bool hasForbiddenCharacter(const QString &path)
+{
+    return path.contains(QRegularExpression(QStringLiteral("[\\\\:*?\"<>|]")));
+}
+
+} // namespace
+
+WineShellLauncher::WineShellLauncher(std::shared_ptr<WineHelperClient> helper)
+    : m_helper(std::move(helper))
+{
+}
+
+ActionResult WineShellLauncher::open(const Request &request)
+{
+    if (request.file.isEmpty())
+        return ActionResult::failed(QStringLiteral("No file was named."));
+    for (const QString &path : {request.file, request.folder}) {
+        if (hasForbiddenCharacter(path))
+            return ActionResult::failed(path + QStringLiteral(" holds a character that Windows does not allow in names (\\ : * ? \" < > |)."));
+    }
+    const QString prefix = m_helper->prefix();
+    // A path without a folder (a program on Wine's search path) goes as it is.
+    const QString file = request.file.contains(QLatin1Char('/')) ? WinePrefix::toWindowsPath(prefix, request.file) : request.file;
+    if (file.isEmpty())
+        return ActionResult::failed(request.file + QStringLiteral(" is outside every drive of the Wine prefix ") + prefix + QLatin1Char('.'));
+    QString folder;
+    if (!request.folder.isEmpty()) {
+        folder = WinePrefix::toWindowsPath(prefix, request.folder);
+        if (folder.isEmpty())
+            return ActionResult::failed(request.folder + QStringLiteral(" is outside every drive of the Wine prefix ") + prefix + QLatin1Char('.'));
+    }
+    const QList<QByteArray> answer = m_helper->request("open " + WineHelperClient::textWord(request.verb) + ' '
+                                                           + WineHelperClient::textWord(file) + ' '
+                                                           + WineHelperClient::textWord(request.parameters) + ' '
+                                                           + WineHelperClient::textWord(folder) + ' ' + showWord(request.show),
+                                                       kOpenTimeoutMs);
+    if (answer.value(0) == "ok")
+        return ActionResult::done();
+    if (answer.size() == 2 && answer[0] == "error") {
+        bool ok = false;
+        const QString reason = WineHelperClient::textOfWord(answer[1], &ok);
+        if (ok && !reason.isEmpty())
+            return ActionResult::failed(reason);
+    }
+    return ActionResult::failed(answer.isEmpty() ? QStringLiteral("Wine could not be reached.")
+                                                 : QStringLiteral("The helper did not understand the request."));
+}

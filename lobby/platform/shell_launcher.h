@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/action_result.h"
+
+#include <QString>
+
+// Opens a program or document through the platform's shell, as a double click would.
+class ShellLauncher {
+public:
+    enum class ShowMode { Normal, Minimized, Maximized, Hidden };
+
+    struct Request {
+        QString verb = QStringLiteral("Open");
+        QString file;       // a path of this system
+        QString parameters; // the command-line text after the program, passed as it is
+        QString folder;     // the working folder; empty: the shell's choice
+        ShowMode show = ShowMode::Normal;
+    };
+
+    virtual ~ShellLauncher() = default;
+
+    // Done once the shell has started the program (it does not wait for it to end).
+    virtual ActionResult open(const Request &request) = 0;
+};
