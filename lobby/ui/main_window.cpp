@@ -4,6 +4,7 @@
 #include "common/link_finder.h"
 #include "common/lobby_error.h"
 #include "core/lobby.h"
+#include "gta2/gta2_manager.h"
 #include "irc/chat_commands.h"
 #include "irc/irc_session.h"
 #include "irc/roster.h"
@@ -290,6 +291,7 @@ void MainWindow::bindCore()
         m_input->deselect();
     });
     applyControls();
+    connect(this, &MainWindow::gta2ManagerRequested, this, [this] { Gta2Manager(m_lobby).LaunchGTA2Manager(); });
 
     connect(&m_lobby, &Lobby::finished, this, [this] {
         m_finished = true;
