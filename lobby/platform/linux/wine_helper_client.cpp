@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 WineHelperClient::WineHelperClient(Options options)
     : m_options(std::move(options))
 {

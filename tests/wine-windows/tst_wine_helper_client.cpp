@@ -1,0 +1,97 @@
+// The bounds of the helper line, with a scripted "wine": until the helper has answered once, Wine may
+// still be starting and requests wait the start bound; after that the short bound applies. Nothing
+// waits longer than its bound, and giving up is told once.
+#include "platform/linux/wine_helper_client.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestWineHelperClient : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void bounds_data();
+    void bounds();
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_path;
+    int m_run = 0;
+};
+
+void TestWineHelperClient::init()
+{
+    m_path = qgetenv("PATH");
+}
+
+void TestWineHelperClient::cleanup()
+{
+    qputenv("PATH", m_path);
+}
+
+void TestWineHelperClient::bounds_data()
+{
+    QTest::addColumn<QByteArray>("wineScript");
+    QTest::addColumn<bool>("prepare");
+    QTest::addColumn<QStringList>("answers"); // to "hello", "hello", "hello"; "-": none
+    QTest::addColumn<int>("notices");
+
+    const QByteArray slowStart = "#!/bin/sh\n/bin/sleep 1\nwhile read l; do echo ok; done\n";
+    QTest::newRow("slow start after prepare") << slowStart << true << QStringList{u"ok"_s, u"ok"_s, u"ok"_s} << 0;
+    QTest::newRow("slow start on first request") << slowStart << false << QStringList{u"ok"_s, u"ok"_s, u"ok"_s} << 0;
+    QTest::newRow("slow later answer gives up once")
+        << QByteArray("#!/bin/sh\nread l; echo ok\nread l; /bin/sleep 2; echo ok\nwhile read l; do echo ok; done\n") << true
+        << QStringList{u"ok"_s, u"-"_s, u"-"_s} << 1;
+}
+
+void TestWineHelperClient::bounds()
+{
+    QFETCH(QByteArray, wineScript);
+    QFETCH(bool, prepare);
+    QFETCH(QStringList, answers);
+    QFETCH(int, notices);
+
+    const QString dir = m_bin.path() + u'/' + QString::number(++m_run);
+    QVERIFY(QDir().mkpath(dir));
+    QFile script(dir + u"/wine"_s);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(wineScript);
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile helper(dir + u"/lobby-wine-helper.exe"_s);
+    QVERIFY(helper.open(QIODevice::WriteOnly));
+    helper.close();
+    qputenv("PATH", dir.toUtf8());
+
+    QStringList lines;
+    WineHelperClient::Options options;
+    options.helperPath = helper.fileName();
+    options.prefix = [dir] { return dir; };
+    options.notify = [&](const QString &line) { lines << line; };
+    options.startTimeoutMs = 3000;
+    options.requestTimeoutMs = 300;
+    WineHelperClient client(std::move(options));
+    if (prepare)
+        client.prepare();
+
+    QElapsedTimer clock;
+    clock.start();
+    QStringList got;
+    for (int i = 0; i < answers.size(); ++i) {
+        const QList<QByteArray> answer = client.request("hello");
+        got << (answer.isEmpty() ? u"-"_s : QString::fromLatin1(answer.join(' ')));
+    }
+    QCOMPARE(got, answers);
+    QCOMPARE(lines.size(), notices);
+    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(client.unavailable(), notices > 0);
+}
+
+QTEST_GUILESS_MAIN(TestWineHelperClient)
+#include "tst_wine_helper_client.moc"
