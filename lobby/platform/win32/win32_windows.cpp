@@ -52,7 +52,16 @@ Win32Windows::Result Win32Windows::bringToFront(std::uintptr_t handle)
         return failure(L"The window has closed.");
     if (IsIconic(window))
         ShowWindow(window, SW_RESTORE);
+    // Windows lets only the foreground program hand the foreground on; sharing its input state for the
+    // moment of the switch counts as being it.
+    const HWND foreground = GetForegroundWindow();
+    const DWORD foregroundThread = foreground ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+    const DWORD self = GetCurrentThreadId();
+    const bool attached = foregroundThread && foregroundThread != self && AttachThreadInput(self, foregroundThread, TRUE);
     SetForegroundWindow(window);
+    BringWindowToTop(window);
+    if (attached)
+        AttachThreadInput(self, foregroundThread, FALSE);
     if (!waitForForeground(window))
         return failure(L"The window could not be brought to the front.");
     return {true, {}};
