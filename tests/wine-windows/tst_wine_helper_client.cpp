@@ -1,6 +1,7 @@
 // The bounds of the helper line, with a scripted "wine": until the helper has answered once, Wine may
 // still be starting and requests wait the start bound; after that the short bound applies. Nothing
 // waits longer than its bound, and giving up is told once.
+#include "platform/gta2_platform_factory.h"
 #include "platform/linux/wine_helper_client.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@ private slots:
     void cleanup();
     void bounds_data();
     void bounds();
+    void oneHelperForRegistryWindowsAndShell();
 
 private:
     QTemporaryDir m_bin;
@@ -91,6 +93,23 @@ void TestWineHelperClient::bounds()
     QCOMPARE(lines.size(), notices);
     QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(client.unavailable(), notices > 0);
+}
+
+// The platform's registry, window driver and shell launcher share one helper: without Wine the user
+// hears about it once, whichever of them asks first.
+void TestWineHelperClient::oneHelperForRegistryWindowsAndShell()
+{
+    qputenv("PATH", m_bin.path().toUtf8());
+    QStringList lines;
+    Gta2PlatformFactory factory;
+    factory.notify = [&](const QString &line) { lines << line; };
+    const Gta2PlatformFactory::Services platform = factory.create();
+    QVERIFY(!platform.windows->findWindow({u"GTA2 Manager"_s}));
+    QVERIFY(!platform.registry->read(RegRoot::LocalMachine, u"software\\dma design ltd\\gta2\\Option"_s, u"Language"_s));
+    QVERIFY(!platform.shell->open({u"Open"_s, m_bin.path() + u"/GTA2MA~1.EXE"_s, {}, m_bin.path(), ShellLauncher::ShowMode::Normal}).ok);
+    QVERIFY(platform.registry->unavailable());
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines[0].startsWith(WineHelperClient::missingWineText()));
 }
 
 QTEST_GUILESS_MAIN(TestWineHelperClient)
