@@ -47,7 +47,7 @@ struct LobbyProtocol::Notice {
 };
 
 LobbyProtocol::LobbyProtocol(Lobby &lobby)
-    : pinger([](const QString &) { return QStringLiteral("-"); })
+    : pinger(HostPinger::createDefault())
     , resolver(ResolveHostName)
     , m_lobby(lobby)
 {
@@ -107,31 +107,100 @@ void LobbyProtocol::gameAnnouncement(const Notice &notice)
     roster.setStatus(notice.sender, QStringLiteral("hosting"));
     const GameAnnouncement game = GameAnnouncement::read(notice.sender, notice.text, m_lobby.countries());
     m_lobby.alerts().AlertGameAnnounced(notice.sender, game.countryCode);
-    const QString ping = hostPing(notice);
-    roster.setHidden(notice.sender, ping);
+    const QString address = hostPingAddress(notice);
     GamesList &games = m_lobby.games();
+    // While the ping is out, a listed host keeps its last figure, as it did when the ping made the
+    // lobby wait: the cell changes once, when the answer comes. A new row shows "-" until then.
+    QString ping = kNone;
+    const int row = games.FindGameRow(notice.sender);
+    if (!address.isEmpty() && row >= 0)
+        ping = games.at(row).ping;
+    roster.setHidden(notice.sender, ping);
     if (games.UpsertGameEntry(game, ping))
         m_lobby.displaychat(ChatColour::Olive, notice.sender + QStringLiteral(" hosted ") + game.mapDescription);
     games.ResortList();
+    if (!address.isEmpty())
+        startHostPing(notice.sender, address);
+    else
+        m_hostPings.remove(notice.sender); // this announcement's "-" stands; an older answer must not replace it
 }
 
-QString LobbyProtocol::hostPing(const Notice &notice)
+// The address to ping for an announcement; empty when no ping goes out (and then the ping text is "-").
+QString LobbyProtocol::hostPingAddress(const Notice &notice)
 {
     if (!m_lobby.settings().record().PingHost)
-        return kNone;
+        return {};
     const QString address = isDottedAddress(notice.host) ? notice.host : (resolver ? resolver(notice.host) : QString());
-    QString ping = kNone;
     if (address.isEmpty()) {
         m_lobby.displaychat(ChatColour::Red, QStringLiteral("Unable to resolve ") + notice.sender + QStringLiteral("'s host (") + notice.host
                                                  + QStringLiteral(") to an IP.  Your ISP DNS server could be slow or the hostname is invalid."));
     } else if (!m_lobby.processCheck().IsCheckProcess(QStringLiteral("gta2.exe"))) {
         // GTA2's own traffic would make the figure meaningless.
-        ping = pinger ? pinger(address) : kNone;
+        return address;
+    }
+    m_lobby.alerts().AlertHostPing(kNone);
+    return {};
+}
+
+void LobbyProtocol::startHostPing(const QString &nick, const QString &address)
+{
+    if (!m_watchingRows) {
+        GamesList &games = m_lobby.games();
+        QObject::connect(&games, &GamesList::rowsRemoved, &m_rowWatch, [this] { forgetStalePings(); });
+        QObject::connect(&games, &GamesList::modelReset, &m_rowWatch, [this] { forgetStalePings(); });
+        // A rename changes the row's host cell.
+        QObject::connect(&games, &GamesList::dataChanged, &m_rowWatch, [this] { forgetStalePings(); });
+        m_watchingRows = true;
+    }
+    const quint64 request = ++m_lastHostPing;
+    m_hostPings.insert(nick, request);
+    if (!pinger) {
+        hostPingAnswered(nick, request, kNone);
+        return;
+    }
+    pinger->ping(address, [this, nick, request](const QString &ping) { hostPingAnswered(nick, request, ping); });
+}
+
+// A row that left the list, or no longer carries the nick its ping was for, takes no answer: the nick
+// may come back as another host's row (a rename, or a new game after a close).
+void LobbyProtocol::forgetStalePings()
+{
+    const GamesList &games = m_lobby.games();
+    for (auto it = m_hostPings.begin(); it != m_hostPings.end();) {
+        if (games.FindGameRow(it.key()) < 0)
+            it = m_hostPings.erase(it);
+        else
+            ++it;
+    }
+}
+
+void LobbyProtocol::hostPingAnswered(const QString &nick, quint64 request, QString ping)
+{
+    if (m_hostPings.value(nick) != request)
+        return;
+    m_hostPings.remove(nick);
+    GamesList &games = m_lobby.games();
+    const int row = games.FindGameRow(nick);
+    if (row < 0)
+        return;
+    // Runs from the event loop, not inside a line's handling: it owns its failures.
+    int step = 1;
+    try {
         if (ping.isEmpty() || ping == QLatin1String("0"))
             ping = kNone;
+        m_lobby.alerts().AlertHostPing(ping);
+        step = 2;
+        m_lobby.roster().setHidden(nick, ping);
+        step = 3;
+        GameEntry entry = games.at(row);
+        entry.ping = ping;
+        games.UpsertGameEntry(entry);
+        games.ResortList();
+    } catch (const std::exception &e) {
+        const QString text = QStringLiteral("Error while showing a host's ping: ") + failureText(e);
+        m_lobby.displaychat(ChatColour::Red, text);
+        m_lobby.session().ErrorReport(text + QStringLiteral(" Line: ") + QString::number(step));
     }
-    m_lobby.alerts().AlertHostPing(ping);
-    return ping;
 }
 
 void LobbyProtocol::gameClosed(const Notice &notice)

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "hosted_game.h"
+#include "net/host_pinger.h"
 #include "pending_join.h"
 
+#include <QHash>
+#include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Lobby;
 
@@ -37,8 +41,8 @@ public:
     bool joinWhoPending = false;
 
     // Seams to the parts that come with the joining and network issues.
-    // Measures the round trip to an IPv4 address in milliseconds as text; "-" when it cannot.
-    std::function<QString(const QString &address)> pinger;
+    // Pings announcing hosts; answers come later, on this thread. Null: no host is pinged.
+    std::unique_ptr<HostPinger> pinger;
     // The first IPv4 address of a host name, empty on failure.
     std::function<QString(const QString &hostName)> resolver;
     // Starts GTA2 to join at the stored join address.
@@ -47,7 +51,10 @@ public:
 private:
     struct Notice;
     void gameAnnouncement(const Notice &notice);
-    QString hostPing(const Notice &notice);
+    QString hostPingAddress(const Notice &notice);
+    void startHostPing(const QString &nick, const QString &address);
+    void hostPingAnswered(const QString &nick, quint64 request, QString ping);
+    void forgetStalePings();
     void gameClosed(const Notice &notice);
     void status(const Notice &notice);
     void password(const Notice &notice);
@@ -56,4 +63,11 @@ private:
     void country(const Notice &notice);
 
     Lobby &m_lobby;
+    // The ping out for each host's latest announcement. An answer counts only while its request is
+    // still the host's latest and the row it belongs to is still listed under that nick.
+    QHash<QString, quint64> m_hostPings;
+    quint64 m_lastHostPing = 0;
+    // Context of the games-list watch that forgets pings of rows that went away or were renamed.
+    QObject m_rowWatch;
+    bool m_watchingRows = false;
 };

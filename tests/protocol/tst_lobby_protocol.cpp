@@ -3,6 +3,7 @@
 // and grants, the guest's side of the handshake and the host ping.
 #include "common/country_table.h"
 #include "core/lobby.h"
+#include "fake_host_pinger.h"
 #include "gta2/gta2_install.h"
 #include "irc/irc_session.h"
 #include "irc/roster.h"
@@ -375,14 +376,13 @@ private slots:
         LobbyProtocol &protocol = lobby.protocol();
         lobby.settings().record().PingHost = pingHost ? 1 : 0;
         m_f->gta2->running = gta2Running;
-        QString pinged;
-        protocol.pinger = [&](const QString &address) {
-            pinged = address;
-            return measured;
-        };
+        auto pinger = std::make_unique<FakeHostPinger>();
+        pinger->immediate = measured;
+        const FakeHostPinger &pings = *pinger;
+        protocol.pinger = std::move(pinger);
         protocol.resolver = [resolved](const QString &) { return resolved; };
         m_f->receive(QStringLiteral(":Sam!u@") + host + QStringLiteral(" NOTICE #gta2lb :") + kSamGame);
-        QTEST(pinged, "pinged");
+        QTEST(pings.requests.isEmpty() ? QString() : pings.requests.first().address, "pinged");
         QTEST(lobby.games().at(0).ping, "cell");
         QTEST(lobby.roster().entry(QStringLiteral("Sam"))->hidden, "cell");
         const QStringList shown = m_f->takeShown();

@@ -1,0 +1,207 @@
+// The host ping as the games list sees it: the announcement lists the game at once, the answer comes
+// later and sets the row's Ping cell and the ping alert. An answer arriving after its row went away,
+// was renamed, or was announced again belongs to nobody and touches nothing.
+#include "core/lobby.h"
+#include "fake_host_pinger.h"
+#include "irc/roster.h"
+#include "protocol/alert_sound_player.h"
+#include "protocol/alerts.h"
+#include "protocol/games_list.h"
+#include "protocol/lobby_protocol.h"
+#include "protocol_fixture.h"
+#include "settings/lobby_settings_store.h"
+
+#include <QTest>
+
+namespace {
+
+const QString kChannel = QStringLiteral("#gta2lb");
+const QString kSamGame = QStringLiteral("LB2SIRY xyz.mmpMy map/1.491/-/-/");
+
+class RecordingPlayer : public AlertSoundPlayer {
+public:
+    explicit RecordingPlayer(QStringList *list) : played(list) {}
+    void play(const QString &path) override { *played << path; }
+    QStringList *played;
+};
+
+} // namespace
+
+class HostPingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_f = std::make_unique<ProtocolFixture>();
+        QVERIFY(m_f->signIn());
+        m_played.clear();
+        lobby().alerts().setSoundPlayer(std::make_unique<RecordingPlayer>(&m_played));
+        LobbySettings &settings = lobby().settings().record();
+        settings.PingHost = 1;
+        settings.Ping = QStringLiteral("150");
+        settings.chkSoundPing = 1;
+        settings.SoundPing = QStringLiteral("ping.wav");
+        auto pinger = std::make_unique<FakeHostPinger>();
+        m_pinger = pinger.get();
+        lobby().protocol().pinger = std::move(pinger);
+    }
+    void cleanup() { m_f.reset(); }
+
+    void answerSetsCellAndAlert_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QStringList>("sounds");
+        QTest::newRow("below the threshold") << "42" << "42" << QStringList{QStringLiteral("ping.wav")};
+        QTest::newRow("at the threshold") << "150" << "150" << QStringList{QStringLiteral("ping.wav")};
+        QTest::newRow("above the threshold") << "400" << "400" << QStringList();
+        QTest::newRow("no reply") << "-" << "-" << QStringList();
+        QTest::newRow("zero") << "0" << "-" << QStringList();
+    }
+
+    void answerSetsCellAndAlert()
+    {
+        QFETCH(QString, answer);
+        m_f->notice(QStringLiteral("Sam"), kChannel, kSamGame);
+        // Listed at once, with the chat line; the ping is still out.
+        QCOMPARE(m_f->takeShown(), QStringList{QStringLiteral("Olive|Sam hosted My map")});
+        QCOMPARE(rows(), QStringList{QStringLiteral("Sam=-")});
+        QCOMPARE(m_pinger->requests.size(), 1);
+        QCOMPARE(m_pinger->requests.first().address, QStringLiteral("10.0.0.5"));
+        QVERIFY(m_played.isEmpty());
+
+        m_pinger->requests.first().answer(answer);
+        QTEST(lobby().games().at(0).ping, "cell");
+        QTEST(lobby().roster().entry(QStringLiteral("Sam"))->hidden, "cell");
+        QTEST(m_played, "sounds");
+        QVERIFY(m_f->takeShown().isEmpty());
+    }
+
+    // A map change announces the game again: the row keeps its figure until the new answer, so the
+    // cell changes once, as it did when the lobby waited for the ping.
+    void reannouncementKeepsFigureUntilAnswer()
+    {
+        m_f->notice(QStringLiteral("Sam"), kChannel, kSamGame);
+        m_pinger->requests.takeFirst().answer(QStringLiteral("42"));
+        m_f->notice(QStringLiteral("Sam"), kChannel, QStringLiteral("LB2SIRY abc.mmpOther map/1.491/-/-/"));
+        QCOMPARE(rows(), QStringList{QStringLiteral("Sam=42")});
+        QCOMPARE(lobby().games().at(0).mapDescription, QStringLiteral("Other map"));
+        QCOMPARE(m_pinger->requests.size(), 1);
+        m_pinger->requests.takeFirst().answer(QStringLiteral("400"));
+        QCOMPARE(rows(), QStringList{QStringLiteral("Sam=400")});
+        QCOMPARE(lobby().roster().entry(QStringLiteral("Sam"))->hidden, QStringLiteral("400"));
+    }
+
+    // The list sorted by ping follows each answer.
+    void answersResortTheList()
+    {
+        lobby().games().setSort(3, Qt::AscendingOrder);
+        m_f->notice(QStringLiteral("Sam"), kChannel, kSamGame);
+        m_f->notice(QStringLiteral("Host"), kChannel, kSamGame);
+        m_pinger->requests.at(1).answer(QStringLiteral("30"));
+        m_pinger->requests.at(0).answer(QStringLiteral("20"));
+        QCOMPARE(listOrder(), (QStringList{QStringLiteral("Sam=20"), QStringLiteral("Host=30")}));
+    }
+
+    void lateAnswerTouchesNothing_data()
+    {
+        QTest::addColumn<QStringList>("meanwhile");
+        QTest::addColumn<QStringList>("afterLateAnswer");
+        QTest::addColumn<QStringList>("afterNewAnswers");
+        const QString sam = QStringLiteral(":Sam!u@10.0.0.5 ");
+        const QString samGame = sam + QStringLiteral("NOTICE #gta2lb :") + kSamGame;
+        const QStringList hostRow{QStringLiteral("Host=70")};
+        QTest::newRow("closed") << QStringList{sam + QStringLiteral("NOTICE #gta2lb :C")} << hostRow << hostRow;
+        QTest::newRow("left") << QStringList{sam + QStringLiteral("PART #gta2lb")} << hostRow << hostRow;
+        QTest::newRow("quit") << QStringList{sam + QStringLiteral("QUIT :bye")} << hostRow << hostRow;
+        QTest::newRow("kicked") << QStringList{QStringLiteral(":op!u@h KICK #gta2lb Sam :out")} << hostRow << hostRow;
+        QTest::newRow("signed out") << QStringList{QStringLiteral("!clear")} << QStringList() << QStringList();
+        QTest::newRow("nick changed") << QStringList{sam + QStringLiteral("NICK :Sammy")} << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sammy=-")}
+                                      << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sammy=-")};
+        QTest::newRow("another host takes the nick") << QStringList{sam + QStringLiteral("NICK :Sammy"), QStringLiteral(":Host!u@10.0.0.5 NICK :Sam")}
+                                                     << QStringList{QStringLiteral("Sam=70"), QStringLiteral("Sammy=-")}
+                                                     << QStringList{QStringLiteral("Sam=70"), QStringLiteral("Sammy=-")};
+        QTest::newRow("announced again") << QStringList{samGame} << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=-")}
+                                         << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=55")};
+        QTest::newRow("closed and announced again") << QStringList{sam + QStringLiteral("NOTICE #gta2lb :C"), samGame}
+                                                    << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=-")}
+                                                    << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=55")};
+        QTest::newRow("announced again, pinging off") << QStringList{QStringLiteral("!pingoff"), samGame}
+                                                      << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=-")}
+                                                      << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=-")};
+        QTest::newRow("announced again, GTA2 running") << QStringList{QStringLiteral("!gta2"), samGame}
+                                                       << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=-")}
+                                                       << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=-")};
+    }
+
+    void lateAnswerTouchesNothing()
+    {
+        QFETCH(QStringList, meanwhile);
+        QFETCH(QStringList, afterNewAnswers);
+        m_f->notice(QStringLiteral("Host"), kChannel, kSamGame);
+        m_pinger->requests.takeFirst().answer(QStringLiteral("70"));
+        m_f->notice(QStringLiteral("Sam"), kChannel, kSamGame);
+        const FakeHostPinger::Request late = m_pinger->requests.takeFirst();
+        for (const QString &step : std::as_const(meanwhile)) {
+            if (step == QLatin1String("!clear"))
+                lobby().games().ClearGameEntries(); // as signing out does
+            else if (step == QLatin1String("!pingoff"))
+                lobby().settings().record().PingHost = 0;
+            else if (step == QLatin1String("!gta2"))
+                m_f->gta2->running = true;
+            else
+                m_f->receive(step);
+        }
+        m_played.clear();
+
+        late.answer(QStringLiteral("42"));
+        QTEST(rows(), "afterLateAnswer");
+        QVERIFY(m_played.isEmpty());
+        const RosterEntry *host = lobby().roster().entry(QStringLiteral("Host"));
+        if (host)
+            QCOMPARE(host->hidden, QStringLiteral("70"));
+
+        while (!m_pinger->requests.isEmpty())
+            m_pinger->requests.takeFirst().answer(QStringLiteral("55"));
+        QCOMPARE(rows(), afterNewAnswers);
+        QCOMPARE(m_played.size(), int(afterNewAnswers.count(QStringLiteral("Sam=55"))));
+    }
+
+    // Without a pinger no echo goes out; the row shows "-" like any host that did not answer.
+    void noPinger()
+    {
+        lobby().protocol().pinger.reset();
+        m_f->notice(QStringLiteral("Sam"), kChannel, kSamGame);
+        QCOMPARE(rows(), QStringList{QStringLiteral("Sam=-")});
+        QVERIFY(m_played.isEmpty());
+    }
+
+private:
+    Lobby &lobby() { return m_f->lobby(); }
+
+    // "nick=ping" of every row, in list order.
+    QStringList listOrder()
+    {
+        QStringList list;
+        const GamesList &games = lobby().games();
+        for (int row = 0; row < games.count(); ++row)
+            list << games.at(row).host + QLatin1Char('=') + games.at(row).ping;
+        return list;
+    }
+
+    // The same, sorted, for comparisons that do not care about the order.
+    QStringList rows()
+    {
+        QStringList list = listOrder();
+        list.sort();
+        return list;
+    }
+
+    std::unique_ptr<ProtocolFixture> m_f;
+    FakeHostPinger *m_pinger = nullptr;
+    QStringList m_played;
+};
+
+QTEST_GUILESS_MAIN(HostPingTest)
+#include "tst_host_ping.moc"
