@@ -85,7 +85,7 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
         const QString helpSite = sessionSetting(store, SessionSetting::HelpSite);
         m_session->wantedNick = store.programText(QStringLiteral("Username"));
         if (m_session->wantedNick.isEmpty())
-            m_session->wantedNick = gta2PlayerName();
+            m_session->wantedNick = m_gta2->playerName();
         if (m_session->wantedNick.isEmpty())
             m_session->wantedNick = QStringLiteral("GTA2Guy");
         step = 5;
@@ -199,13 +199,6 @@ void Lobby::storeSettingsAtShutdown()
     m_gta2->deleteDebugValues();
 }
 
-QString Lobby::gta2PlayerName()
-{
-    const auto value = m_settings->registry().read(RegRoot::LocalMachine, QStringLiteral("software\\dma design ltd\\gta2\\network"),
-                                                   QStringLiteral("PlayerName"));
-    return value ? value->data.toString() : QString();
-}
-
 const QString &Lobby::gta2Language()
 {
     if (!m_state.gta2Language) {
@@ -221,13 +214,14 @@ void Lobby::loadSettingsRecord()
 {
     SettingsLoader loader(*m_settings, *m_countries);
     try {
-        const SettingsLoadResult result = loader.load(m_session->serverList, m_gta2->folder());
+        const SettingsLoadResult result = loader.load(m_session->serverList, m_gta2->folder(), SettingsLoader::Gta2NameRead::WhenNoUsername);
         if (result.serverIndex)
             m_session->serverIndex = *result.serverIndex;
         m_session->ircPassword = result.ircPassword;
         if (result.gta2Folder)
             m_gta2->setFolder(*result.gta2Folder);
-        m_gta2->playerName = result.gta2Name;
+        if (result.gta2Name)
+            m_gta2->setPlayerName(*result.gta2Name);
         if (result.countryCode)
             m_state.countryCode = *result.countryCode;
         m_controls.setCaption(AppInfo::captionWithNick(result.ircName));

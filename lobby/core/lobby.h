@@ -92,7 +92,6 @@ signals:
 private:
     void showWelcomeLines(const QString &helpSite);
     void loadSettingsRecord();
-    QString gta2PlayerName();
     void storeSettingsAtShutdown();
     LobbyEnvironment m_environment;
     ChatLog m_chat;

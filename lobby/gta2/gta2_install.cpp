@@ -55,7 +55,7 @@ void Gta2Install::WriteGTA2NetworkSettings(const QString &joinAddress)
     Gta2NetworkSettings settings(m_lobby.settings().registry());
     try {
         settings.write({joinAddress, m_folder, m_lobby.environment().homeFolder,
-                        m_lobby.state().countryCode.isEmpty() ? QStringLiteral("??") : m_lobby.state().countryCode, playerName});
+                        m_lobby.state().countryCode.isEmpty() ? QStringLiteral("??") : m_lobby.state().countryCode, playerName()});
     } catch (const std::exception &e) {
         if (m_lobby.settings().gta2Registry().unavailable()) {
             m_lobby.displaychat(ChatColour::Red, QStringLiteral("GTA2's network settings were not written: GTA2's registry cannot be reached."));
@@ -87,6 +87,16 @@ bool Gta2Install::WriteTest()
         return true;
     m_lobby.displaychat(ChatColour::Red, QStringLiteral("Error during write test: ") + error + QStringLiteral(" - Line: 1"));
     return false;
+}
+
+QString Gta2Install::playerName()
+{
+    if (!m_playerName) {
+        const auto value = m_lobby.settings().registry().read(RegRoot::LocalMachine, QStringLiteral("software\\dma design ltd\\gta2\\network"),
+                                                              QStringLiteral("PlayerName"));
+        m_playerName = value ? value->data.toString() : QString();
+    }
+    return *m_playerName;
 }
 
 void Gta2Install::deleteDebugValues()

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Lobby;
 
@@ -40,11 +41,14 @@ public:
     void BrowseForGTA2Folder(std::function<void(bool accepted)> done);
     bool browseCancelled = false;
     // GTA2's player name as the settings dialog holds it (txtGTA2name); written with the network settings.
-    QString playerName;
+    // Read from GTA2's registry on first need when nobody has set it.
+    QString playerName();
+    void setPlayerName(const QString &name) { m_playerName = name; }
 
 private:
     Lobby &m_lobby;
     QString m_folder;
     QString m_versionLabel = QStringLiteral("?");
     QString m_versionCode = QStringLiteral("?");
+    std::optional<QString> m_playerName;
 };

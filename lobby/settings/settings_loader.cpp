@@ -47,7 +47,8 @@ QString SettingsLoader::nationCode(const QString &nation)
     return codes.value(nation);
 }
 
-SettingsLoadResult SettingsLoader::load(const std::array<QString, kServerListSlots> &serverList, const QString &currentGta2Folder)
+SettingsLoadResult SettingsLoader::load(const std::array<QString, kServerListSlots> &serverList, const QString &currentGta2Folder,
+                                        Gta2NameRead gta2NameRead)
 {
     SettingsLoadResult result;
     LobbySettings record;
@@ -59,7 +60,9 @@ SettingsLoadResult SettingsLoader::load(const std::array<QString, kServerListSlo
             result.serverChoices.append(entry);
     }
     m_step = 4;
-    result.gta2Name = readOther(store, RegRoot::LocalMachine, kGta2NetworkKey, QStringLiteral("PlayerName"));
+    const QString username = store.programText(QStringLiteral("Username"));
+    if (gta2NameRead == Gta2NameRead::Always || username.isEmpty())
+        result.gta2Name = readOther(store, RegRoot::LocalMachine, kGta2NetworkKey, QStringLiteral("PlayerName"));
     m_step = 5;
     const QString serverNum = store.programText(QStringLiteral("ServerNum"));
     const int server = storedNumber(serverNum);
@@ -68,9 +71,7 @@ SettingsLoadResult SettingsLoader::load(const std::array<QString, kServerListSlo
         result.serverIndex = qint16(server);
     }
     m_step = 6;
-    record.Username = store.programText(QStringLiteral("Username"));
-    if (record.Username.isEmpty())
-        record.Username = result.gta2Name;
+    record.Username = username.isEmpty() ? result.gta2Name.value_or(QString()) : username;
     result.ircName = record.Username;
     m_step = 7;
     result.ircPassword = store.ReadProtected(QStringLiteral("Password"));

@@ -15,7 +15,7 @@ struct SettingsLoadResult {
     QStringList serverChoices;          // the non-empty server slots in slot order (the server drop-down)
     int serverChoice = 0;               // the position selected among them
     std::optional<qint16> serverIndex;  // set only when the stored ServerNum names a listed server
-    QString gta2Name;                   // GTA2's PlayerName
+    std::optional<QString> gta2Name;    // GTA2's PlayerName; unset when it was not asked for
     QString ircName;                    // Username, or the GTA2 name; the caption shows it
     QString ircPassword;                // the stored Password; empty when none
     std::optional<QString> gta2Folder;  // the stored folder, ending with "/"; unset when none is stored
@@ -31,8 +31,13 @@ class SettingsLoader {
 public:
     SettingsLoader(LobbySettingsStore &store, const CountryTable &countries);
 
+    // When GTA2's PlayerName is read: always (the settings dialog shows it) or only when no Username is
+    // stored (start-up: on Linux the read may have to wait for Wine).
+    enum class Gta2NameRead { Always, WhenNoUsername };
+
     // Fills store.record() and returns the rest. `currentGta2Folder` stays in the record when no folder is stored.
-    SettingsLoadResult load(const std::array<QString, kServerListSlots> &serverList, const QString &currentGta2Folder = {});
+    SettingsLoadResult load(const std::array<QString, kServerListSlots> &serverList, const QString &currentGta2Folder = {},
+                            Gta2NameRead gta2NameRead = Gta2NameRead::Always);
     // The step that was running when load() threw (for the "error with settings form" line).
     int lastStep() const { return m_step; }
 

@@ -22,12 +22,16 @@ private slots:
         WatchedRegistry &registry = *f.harness.gta2Registry;
         registry.write(RegRoot::LocalMachine, u"software\\dma design ltd\\gta2\\Option"_s, u"Language"_s, {RegType::Sz, u"f"_s});
         f.lobby().settings().setProgramText(u"Username"_s, u"Tester"_s);
+        f.lobby().settings().setProgramText(u"GTA2folder"_s, f.harness.gta2Folder());
 
         QCOMPARE(f.lobby().startUp({}), Lobby::StartUpResult::ShowWindow);
         QCOMPARE(registry.prepared, 1);
         QCOMPARE(registry.reads(u"Language"_s), 0);
         QCOMPARE(registry.reads(u"PlayerName"_s), 0);
 
+        // Start-up loaded the built-in server list; sign in to the test's server.
+        f.session().serverList[0] = u"127.0.0.1 (test)"_s;
+        f.session().serverIndex = 0;
         QVERIFY(f.signIn());
         QCOMPARE(registry.reads(u"Language"_s), 1);
     }

@@ -106,7 +106,7 @@ private slots:
 
         QCOMPARE(r.serverChoices.size(), kBuiltinServerCount);
         QCOMPARE(*r.serverIndex, qint16(0)); // a missing ServerNum reads as 0
-        QCOMPARE(r.gta2Name, QStringLiteral("Ped"));
+        QCOMPARE(r.gta2Name, std::optional<QString>(QStringLiteral("Ped")));
         QCOMPARE(r.ircName, QStringLiteral("Ped"));
         QCOMPARE(r.ircPassword, QString());
         QVERIFY(!r.gta2Folder);
