@@ -4,7 +4,6 @@
 #include "irc/irc_session.h"
 #include "irc/roster.h"
 #include "common/lobby_error.h"
-#include "net/resolve_host_name.h"
 
 namespace {
 
@@ -35,7 +34,8 @@ QString wordAt(const QString &text, qsizetype from)
 } // namespace
 
 ChatCommands::ChatCommands(Lobby &lobby)
-    : m_lobby(lobby)
+    : resolver(HostNameResolver::createDefault())
+    , m_lobby(lobby)
 {
 }
 
@@ -158,11 +158,16 @@ ChatCommands::Outcome ChatCommands::me(const Command &command)
 void ChatCommands::dns(const QString &hostName)
 {
     m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Trying to resolve ") + hostName);
-    const QString address = ResolveHostName(hostName);
-    if (address.isEmpty())
-        m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Unable to resolve ") + hostName);
+    const auto show = [this, hostName](const QString &address) {
+        if (address.isEmpty())
+            m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Unable to resolve ") + hostName);
+        else
+            m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Resolved ") + hostName + QStringLiteral(" to ") + address);
+    };
+    if (resolver)
+        resolver->resolve(hostName, show);
     else
-        m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Resolved ") + hostName + QStringLiteral(" to ") + address);
+        show({});
 }
 
 // Away toggles; while GTA2 runs or a game is hosted the status belongs to those and stays.

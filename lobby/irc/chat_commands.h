@@ -1,6 +1,9 @@
 #pragma once
 
+#include "net/host_name_resolver.h"
+
 #include <QString>
+#include <memory>
 
 class Lobby;
 
@@ -12,6 +15,9 @@ public:
     // Runs the send operation on the input's text. Returns the text the input holds afterwards
     // (empty, unchanged, or "/msg Bob " for the next private message).
     QString send(const QString &input);
+
+    // Answers /dns later, on this thread, so a silent DNS server never freezes the lobby.
+    std::unique_ptr<HostNameResolver> resolver;
 
 private:
     // One parsed command line; `arguments` is the input from the start of the arguments.

@@ -11,7 +11,6 @@
 #include "irc/irc_session.h"
 #include "irc/roster.h"
 #include "lobby_version.h"
-#include "net/resolve_host_name.h"
 #include "platform/process_check.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/session_setting.h"
@@ -48,7 +47,7 @@ struct LobbyProtocol::Notice {
 
 LobbyProtocol::LobbyProtocol(Lobby &lobby)
     : pinger(HostPinger::createDefault())
-    , resolver(ResolveHostName)
+    , resolver(HostNameResolver::createDefault())
     , m_lobby(lobby)
 {
 }
@@ -107,42 +106,37 @@ void LobbyProtocol::gameAnnouncement(const Notice &notice)
     roster.setStatus(notice.sender, QStringLiteral("hosting"));
     const GameAnnouncement game = GameAnnouncement::read(notice.sender, notice.text, m_lobby.countries());
     m_lobby.alerts().AlertGameAnnounced(notice.sender, game.countryCode);
-    const QString address = hostPingAddress(notice);
+    const bool later = hostPingGoesOut(notice);
     GamesList &games = m_lobby.games();
-    // While the ping is out, a listed host keeps its last figure, as it did when the ping made the
-    // lobby wait: the cell changes once, when the answer comes. A new row shows "-" until then.
+    // While the look-up and ping are out, a listed host keeps its last figure, as it did when they made
+    // the lobby wait: the cell changes once, when the answer comes. A new row shows "-" until then.
     QString ping = kNone;
     const int row = games.FindGameRow(notice.sender);
-    if (!address.isEmpty() && row >= 0)
+    if (later && row >= 0)
         ping = games.at(row).ping;
     roster.setHidden(notice.sender, ping);
     if (games.UpsertGameEntry(game, ping))
         m_lobby.displaychat(ChatColour::Olive, notice.sender + QStringLiteral(" hosted ") + game.mapDescription);
     games.ResortList();
-    if (!address.isEmpty())
-        startHostPing(notice.sender, address);
+    if (later)
+        startHostPing(notice.sender, notice.host);
     else
         m_hostPings.remove(notice.sender); // this announcement's "-" stands; an older answer must not replace it
 }
 
-// The address to ping for an announcement; empty when no ping goes out (and then the ping text is "-").
-QString LobbyProtocol::hostPingAddress(const Notice &notice)
+// Whether the announcement's ping text comes later, from a look-up and a ping; otherwise it is "-".
+bool LobbyProtocol::hostPingGoesOut(const Notice &notice)
 {
     if (!m_lobby.settings().record().PingHost)
-        return {};
-    const QString address = isDottedAddress(notice.host) ? notice.host : (resolver ? resolver(notice.host) : QString());
-    if (address.isEmpty()) {
-        m_lobby.displaychat(ChatColour::Red, QStringLiteral("Unable to resolve ") + notice.sender + QStringLiteral("'s host (") + notice.host
-                                                 + QStringLiteral(") to an IP.  Your ISP DNS server could be slow or the hostname is invalid."));
-    } else if (!m_lobby.processCheck().IsCheckProcess(QStringLiteral("gta2.exe"))) {
-        // GTA2's own traffic would make the figure meaningless.
-        return address;
-    }
+        return false;
+    // A host known by name is looked up first; whether GTA2 runs is asked when its address comes.
+    if (!isDottedAddress(notice.host) || !m_lobby.processCheck().IsCheckProcess(QStringLiteral("gta2.exe")))
+        return true;
     m_lobby.alerts().AlertHostPing(kNone);
-    return {};
+    return false;
 }
 
-void LobbyProtocol::startHostPing(const QString &nick, const QString &address)
+void LobbyProtocol::startHostPing(const QString &nick, const QString &host)
 {
     if (!m_watchingRows) {
         GamesList &games = m_lobby.games();
@@ -154,6 +148,48 @@ void LobbyProtocol::startHostPing(const QString &nick, const QString &address)
     }
     const quint64 request = ++m_lastHostPing;
     m_hostPings.insert(nick, request);
+    if (isDottedAddress(host)) {
+        pingHost(nick, request, host);
+        return;
+    }
+    if (!resolver) {
+        hostResolved(nick, request, host, {});
+        return;
+    }
+    resolver->resolve(host, [this, nick, request, host](const QString &address) { hostResolved(nick, request, host, address); });
+}
+
+bool LobbyProtocol::hostPingCurrent(const QString &nick, quint64 request) const
+{
+    return m_hostPings.value(nick) == request && m_lobby.games().FindGameRow(nick) >= 0;
+}
+
+// A look-up's answer goes the way of a ping's: one for a row that went away, was renamed or was
+// announced again meanwhile touches nothing, not even the chat.
+void LobbyProtocol::hostResolved(const QString &nick, quint64 request, const QString &host, const QString &address)
+{
+    if (!hostPingCurrent(nick, request))
+        return;
+    try {
+        if (address.isEmpty()) {
+            m_lobby.displaychat(ChatColour::Red, QStringLiteral("Unable to resolve ") + nick + QStringLiteral("'s host (") + host
+                                                     + QStringLiteral(") to an IP.  Your ISP DNS server could be slow or the hostname is invalid."));
+            hostPingAnswered(nick, request, kNone);
+        } else if (m_lobby.processCheck().IsCheckProcess(QStringLiteral("gta2.exe"))) {
+            // GTA2's own traffic would make the figure meaningless.
+            hostPingAnswered(nick, request, kNone);
+        } else {
+            pingHost(nick, request, address);
+        }
+    } catch (const std::exception &e) {
+        const QString text = QStringLiteral("Error while showing a host's ping: ") + failureText(e);
+        m_lobby.displaychat(ChatColour::Red, text);
+        m_lobby.session().ErrorReport(text);
+    }
+}
+
+void LobbyProtocol::pingHost(const QString &nick, quint64 request, const QString &address)
+{
     if (!pinger) {
         hostPingAnswered(nick, request, kNone);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosted_game.h"
+#include "net/host_name_resolver.h"
 #include "net/host_pinger.h"
 #include "pending_join.h"
 
@@ -43,16 +44,20 @@ public:
     // Seams to the parts that come with the joining and network issues.
     // Pings announcing hosts; answers come later, on this thread. Null: no host is pinged.
     std::unique_ptr<HostPinger> pinger;
-    // The first IPv4 address of a host name, empty on failure.
-    std::function<QString(const QString &hostName)> resolver;
+    // Looks up announcing hosts known by name; answers come later, on this thread. Null: such a host
+    // counts as unresolved.
+    std::unique_ptr<HostNameResolver> resolver;
     // Starts GTA2 to join at the stored join address.
     std::function<void(const QString &address)> joinLauncher;
 
 private:
     struct Notice;
     void gameAnnouncement(const Notice &notice);
-    QString hostPingAddress(const Notice &notice);
-    void startHostPing(const QString &nick, const QString &address);
+    bool hostPingGoesOut(const Notice &notice);
+    void startHostPing(const QString &nick, const QString &host);
+    bool hostPingCurrent(const QString &nick, quint64 request) const;
+    void hostResolved(const QString &nick, quint64 request, const QString &host, const QString &address);
+    void pingHost(const QString &nick, quint64 request, const QString &address);
     void hostPingAnswered(const QString &nick, quint64 request, QString ping);
     void forgetStalePings();
     void gameClosed(const Notice &notice);
@@ -63,8 +68,8 @@ private:
     void country(const Notice &notice);
 
     Lobby &m_lobby;
-    // The ping out for each host's latest announcement. An answer counts only while its request is
-    // still the host's latest and the row it belongs to is still listed under that nick.
+    // The look-up or ping out for each host's latest announcement. An answer counts only while its
+    // request is still the host's latest and the row it belongs to is still listed under that nick.
     QHash<QString, quint64> m_hostPings;
     quint64 m_lastHostPing = 0;
     // Context of the games-list watch that forgets pings of rows that went away or were renamed.

@@ -88,16 +88,6 @@ private slots:
         for (const char *command : {"/host", "/h", "/IP"})
             QTest::addRow("%s", command) << QString::fromLatin1(command) << none
                                          << QStringList{QStringLiteral("Purple|Your external host name is: h")} << QString() << true;
-        QTest::newRow("dns")
-            << QStringLiteral("/dns localhost") << none
-            << QStringList{QStringLiteral("Purple|Trying to resolve localhost"), QStringLiteral("Purple|Resolved localhost to 127.0.0.1")}
-            << QString() << true;
-        QTest::newRow("dns unknown")
-            << QStringLiteral("/dns no-such-host.invalid") << none
-            << QStringList{QStringLiteral("Purple|Trying to resolve no-such-host.invalid"),
-                           QStringLiteral("Purple|Unable to resolve no-such-host.invalid")}
-            << QString() << true;
-
         QTest::newRow("unknown command") << QStringLiteral("/xyz") << none << help << QString() << true;
         QTest::newRow("help") << QStringLiteral("/help me") << none << help << QString() << true;
 
@@ -129,6 +119,34 @@ private slots:
         QCOMPARE(s->takeShown(), shown);
         QCOMPARE(s->takeSent(), sent);
         QCOMPARE(!focus.isEmpty(), focused);
+    }
+
+    // The look-up answers later, so a DNS server that does not answer never freezes the lobby: the
+    // command is done with, and the answer's line shows when it comes.
+    void dns_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("name") << QStringLiteral("localhost") << QStringLiteral("Resolved localhost to 127.0.0.1");
+        QTest::newRow("unknown name") << QStringLiteral("no-such-host.invalid") << QStringLiteral("Unable to resolve no-such-host.invalid");
+        QTest::newRow("address") << QStringLiteral("192.0.2.7") << QStringLiteral("Resolved 192.0.2.7 to 192.0.2.7");
+    }
+
+    void dns()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, answer);
+        auto s = signIn();
+        QVERIFY(s);
+        QSignalSpy focus(&s->lobby().controls(), &LobbyControls::focusChatInput);
+
+        QCOMPARE(s->lobby().commands().send(QStringLiteral("/dns ") + name), QString());
+        QCOMPARE(s->takeShown(), QStringList{QStringLiteral("Purple|Trying to resolve ") + name});
+        QVERIFY(!focus.isEmpty());
+
+        QVERIFY(QTest::qWaitFor([&] { return !s->harness.chat.isEmpty(); }, 20000));
+        QCOMPARE(s->takeShown(), QStringList{QStringLiteral("Purple|") + answer});
+        QCOMPARE(s->takeSent(), QStringList());
     }
 
     void clearEmptiesTheHistory_data()

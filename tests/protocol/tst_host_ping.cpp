@@ -1,7 +1,9 @@
-// The host ping as the games list sees it: the announcement lists the game at once, the answer comes
-// later and sets the row's Ping cell and the ping alert. An answer arriving after its row went away,
-// was renamed, or was announced again belongs to nobody and touches nothing.
+// The host ping as the games list sees it: the announcement lists the game at once; the look-up of a
+// host known by name, then the ping, answer later and set the row's Ping cell and the ping alert. An
+// answer arriving after its row went away, was renamed, or was announced again belongs to nobody and
+// touches nothing.
 #include "core/lobby.h"
+#include "fake_host_name_resolver.h"
 #include "fake_host_pinger.h"
 #include "irc/roster.h"
 #include "protocol/alert_sound_player.h"
@@ -17,6 +19,8 @@ namespace {
 
 const QString kChannel = QStringLiteral("#gta2lb");
 const QString kSamGame = QStringLiteral("LB2SIRY xyz.mmpMy map/1.491/-/-/");
+const QString kUnresolved = QStringLiteral(
+    "Red|Unable to resolve Sam's host (sam.example) to an IP.  Your ISP DNS server could be slow or the hostname is invalid.");
 
 class RecordingPlayer : public AlertSoundPlayer {
 public:
@@ -45,6 +49,9 @@ private slots:
         auto pinger = std::make_unique<FakeHostPinger>();
         m_pinger = pinger.get();
         lobby().protocol().pinger = std::move(pinger);
+        auto resolver = std::make_unique<FakeHostNameResolver>();
+        m_resolver = resolver.get();
+        lobby().protocol().resolver = std::move(resolver);
     }
     void cleanup() { m_f.reset(); }
 
@@ -69,6 +76,7 @@ private slots:
         QCOMPARE(rows(), QStringList{QStringLiteral("Sam=-")});
         QCOMPARE(m_pinger->requests.size(), 1);
         QCOMPARE(m_pinger->requests.first().address, QStringLiteral("10.0.0.5"));
+        QVERIFY(m_resolver->requests.isEmpty()); // an address needs no look-up
         QVERIFY(m_played.isEmpty());
 
         m_pinger->requests.first().answer(answer);
@@ -104,45 +112,104 @@ private slots:
         QCOMPARE(listOrder(), (QStringList{QStringLiteral("Sam=20"), QStringLiteral("Host=30")}));
     }
 
+    // A host known by name: the row is listed at once, the look-up answers later, and only then does
+    // the ping go out or the failure show. A row already listed keeps its figure until that answer.
+    void lookupAnswer_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("gta2Running");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("cell");
+        const QStringList none;
+        QTest::newRow("resolved") << "" << "192.0.2.7" << false << none << "42";
+        QTest::newRow("failed") << "" << "" << false << QStringList{kUnresolved} << "-";
+        QTest::newRow("GTA2 started meanwhile") << "" << "192.0.2.7" << true << none << "-";
+        QTest::newRow("resolved again") << "30" << "192.0.2.7" << false << none << "42";
+        QTest::newRow("failed after a figure") << "30" << "" << false << QStringList{kUnresolved} << "-";
+    }
+
+    void lookupAnswer()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, address);
+        QFETCH(QString, cell);
+        const QString announcement = QStringLiteral(":Sam!u@sam.example NOTICE #gta2lb :") + kSamGame;
+        if (!before.isEmpty()) {
+            m_f->receive(announcement);
+            m_resolver->requests.takeFirst().answer(QStringLiteral("192.0.2.7"));
+            m_pinger->requests.takeFirst().answer(before);
+        }
+        m_f->takeShown();
+        m_played.clear();
+
+        m_f->receive(announcement);
+        QCOMPARE(rows(), QStringList{QStringLiteral("Sam=") + (before.isEmpty() ? QStringLiteral("-") : before)});
+        QCOMPARE(m_resolver->requests.size(), 1);
+        QCOMPARE(m_resolver->requests.first().hostName, QStringLiteral("sam.example"));
+        QVERIFY(m_pinger->requests.isEmpty());
+        m_f->takeShown();
+
+        QFETCH(bool, gta2Running);
+        m_f->gta2->running = gta2Running;
+        m_resolver->requests.takeFirst().answer(address);
+        QTEST(m_f->takeShown(), "shown");
+        if (!m_pinger->requests.isEmpty()) {
+            QCOMPARE(m_pinger->requests.size(), 1);
+            QCOMPARE(m_pinger->requests.first().address, address);
+            m_pinger->requests.takeFirst().answer(QStringLiteral("42"));
+        }
+        QCOMPARE(rows(), QStringList{QStringLiteral("Sam=") + cell});
+        QCOMPARE(lobby().roster().entry(QStringLiteral("Sam"))->hidden, cell);
+        QCOMPARE(m_played.size(), cell == QLatin1String("42") ? 1 : 0);
+    }
+
     void lateAnswerTouchesNothing_data()
     {
+        QTest::addColumn<QString>("late");
         QTest::addColumn<QStringList>("meanwhile");
         QTest::addColumn<QStringList>("afterLateAnswer");
         QTest::addColumn<QStringList>("afterNewAnswers");
+        // Each case once for each late answer: a ping's, a look-up's address and a look-up's failure.
+        const auto add = [](const char *name, const QStringList &meanwhile, const QStringList &afterLateAnswer,
+                            const QStringList &afterNewAnswers) {
+            for (const char *late : {"ping", "address", "failure"})
+                QTest::addRow("%s, late %s", name, late) << QString::fromLatin1(late) << meanwhile << afterLateAnswer << afterNewAnswers;
+        };
         const QString sam = QStringLiteral(":Sam!u@10.0.0.5 ");
         const QString samGame = sam + QStringLiteral("NOTICE #gta2lb :") + kSamGame;
         const QStringList hostRow{QStringLiteral("Host=70")};
-        QTest::newRow("closed") << QStringList{sam + QStringLiteral("NOTICE #gta2lb :C")} << hostRow << hostRow;
-        QTest::newRow("left") << QStringList{sam + QStringLiteral("PART #gta2lb")} << hostRow << hostRow;
-        QTest::newRow("quit") << QStringList{sam + QStringLiteral("QUIT :bye")} << hostRow << hostRow;
-        QTest::newRow("kicked") << QStringList{QStringLiteral(":op!u@h KICK #gta2lb Sam :out")} << hostRow << hostRow;
-        QTest::newRow("signed out") << QStringList{QStringLiteral("!clear")} << QStringList() << QStringList();
-        QTest::newRow("nick changed") << QStringList{sam + QStringLiteral("NICK :Sammy")} << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sammy=-")}
-                                      << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sammy=-")};
-        QTest::newRow("another host takes the nick") << QStringList{sam + QStringLiteral("NICK :Sammy"), QStringLiteral(":Host!u@10.0.0.5 NICK :Sam")}
-                                                     << QStringList{QStringLiteral("Sam=70"), QStringLiteral("Sammy=-")}
-                                                     << QStringList{QStringLiteral("Sam=70"), QStringLiteral("Sammy=-")};
-        QTest::newRow("announced again") << QStringList{samGame} << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=-")}
-                                         << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=55")};
-        QTest::newRow("closed and announced again") << QStringList{sam + QStringLiteral("NOTICE #gta2lb :C"), samGame}
-                                                    << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=-")}
-                                                    << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=55")};
-        QTest::newRow("announced again, pinging off") << QStringList{QStringLiteral("!pingoff"), samGame}
-                                                      << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=-")}
-                                                      << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=-")};
-        QTest::newRow("announced again, GTA2 running") << QStringList{QStringLiteral("!gta2"), samGame}
-                                                       << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=-")}
-                                                       << QStringList{QStringLiteral("Host=70"), QStringLiteral("Sam=-")};
+        add("closed", {sam + QStringLiteral("NOTICE #gta2lb :C")}, hostRow, hostRow);
+        add("left", {sam + QStringLiteral("PART #gta2lb")}, hostRow, hostRow);
+        add("quit", {sam + QStringLiteral("QUIT :bye")}, hostRow, hostRow);
+        add("kicked", {QStringLiteral(":op!u@h KICK #gta2lb Sam :out")}, hostRow, hostRow);
+        add("signed out", {QStringLiteral("!clear")}, {}, {});
+        add("nick changed", {sam + QStringLiteral("NICK :Sammy")}, {QStringLiteral("Host=70"), QStringLiteral("Sammy=-")},
+            {QStringLiteral("Host=70"), QStringLiteral("Sammy=-")});
+        add("another host takes the nick", {sam + QStringLiteral("NICK :Sammy"), QStringLiteral(":Host!u@10.0.0.5 NICK :Sam")},
+            {QStringLiteral("Sam=70"), QStringLiteral("Sammy=-")}, {QStringLiteral("Sam=70"), QStringLiteral("Sammy=-")});
+        add("announced again", {samGame}, {QStringLiteral("Host=70"), QStringLiteral("Sam=-")},
+            {QStringLiteral("Host=70"), QStringLiteral("Sam=55")});
+        add("closed and announced again", {sam + QStringLiteral("NOTICE #gta2lb :C"), samGame},
+            {QStringLiteral("Host=70"), QStringLiteral("Sam=-")}, {QStringLiteral("Host=70"), QStringLiteral("Sam=55")});
+        add("announced again, pinging off", {QStringLiteral("!pingoff"), samGame}, {QStringLiteral("Host=70"), QStringLiteral("Sam=-")},
+            {QStringLiteral("Host=70"), QStringLiteral("Sam=-")});
+        add("announced again, GTA2 running", {QStringLiteral("!gta2"), samGame}, {QStringLiteral("Host=70"), QStringLiteral("Sam=-")},
+            {QStringLiteral("Host=70"), QStringLiteral("Sam=-")});
     }
 
     void lateAnswerTouchesNothing()
     {
+        QFETCH(QString, late);
         QFETCH(QStringList, meanwhile);
         QFETCH(QStringList, afterNewAnswers);
         m_f->notice(QStringLiteral("Host"), kChannel, kSamGame);
         m_pinger->requests.takeFirst().answer(QStringLiteral("70"));
-        m_f->notice(QStringLiteral("Sam"), kChannel, kSamGame);
-        const FakeHostPinger::Request late = m_pinger->requests.takeFirst();
+        const bool lookup = late != QLatin1String("ping");
+        m_f->receive(QStringLiteral(":Sam!u@") + (lookup ? QStringLiteral("sam.example") : QStringLiteral("10.0.0.5"))
+                     + QStringLiteral(" NOTICE #gta2lb :") + kSamGame);
+        const std::function<void(const QString &)> lateAnswer =
+            lookup ? m_resolver->requests.takeFirst().answer : m_pinger->requests.takeFirst().answer;
         for (const QString &step : std::as_const(meanwhile)) {
             if (step == QLatin1String("!clear"))
                 lobby().games().ClearGameEntries(); // as signing out does
@@ -154,10 +221,14 @@ private slots:
                 m_f->receive(step);
         }
         m_played.clear();
+        m_f->takeShown();
+        const qsizetype pings = m_pinger->requests.size();
 
-        late.answer(QStringLiteral("42"));
+        lateAnswer(late == QLatin1String("ping") ? QStringLiteral("42") : late == QLatin1String("address") ? QStringLiteral("192.0.2.7") : QString());
         QTEST(rows(), "afterLateAnswer");
         QVERIFY(m_played.isEmpty());
+        QVERIFY(m_f->takeShown().isEmpty()); // not even the failure line
+        QCOMPARE(m_pinger->requests.size(), pings);
         const RosterEntry *host = lobby().roster().entry(QStringLiteral("Host"));
         if (host)
             QCOMPARE(host->hidden, QStringLiteral("70"));
@@ -200,6 +271,7 @@ private:
 
     std::unique_ptr<ProtocolFixture> m_f;
     FakeHostPinger *m_pinger = nullptr;
+    FakeHostNameResolver *m_resolver = nullptr;
     QStringList m_played;
 };
 

@@ -3,6 +3,7 @@
 // and grants, the guest's side of the handshake and the host ping.
 #include "common/country_table.h"
 #include "core/lobby.h"
+#include "fake_host_name_resolver.h"
 #include "fake_host_pinger.h"
 #include "gta2/gta2_install.h"
 #include "irc/irc_session.h"
@@ -380,14 +381,16 @@ private slots:
         pinger->immediate = measured;
         const FakeHostPinger &pings = *pinger;
         protocol.pinger = std::move(pinger);
-        protocol.resolver = [resolved](const QString &) { return resolved; };
+        auto resolver = std::make_unique<FakeHostNameResolver>();
+        resolver->immediate = resolved;
+        protocol.resolver = std::move(resolver);
         m_f->receive(QStringLiteral(":Sam!u@") + host + QStringLiteral(" NOTICE #gta2lb :") + kSamGame);
         QTEST(pings.requests.isEmpty() ? QString() : pings.requests.first().address, "pinged");
         QTEST(lobby.games().at(0).ping, "cell");
         QTEST(lobby.roster().entry(QStringLiteral("Sam"))->hidden, "cell");
         const QStringList shown = m_f->takeShown();
         if (pingHost && host == QLatin1String("bad.example"))
-            QCOMPARE(shown.first(), QStringLiteral("Red|Unable to resolve Sam's host (bad.example) to an IP.  Your ISP DNS server could be slow or the hostname is invalid."));
+            QCOMPARE(shown.last(), QStringLiteral("Red|Unable to resolve Sam's host (bad.example) to an IP.  Your ISP DNS server could be slow or the hostname is invalid."));
     }
 
 private:
