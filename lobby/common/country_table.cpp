@@ -260,8 +260,10 @@ constexpr std::array<const char *, 247> kRows = {
 CountryTable::CountryTable()
 {
     m_rows.reserve(qsizetype(kRows.size()));
-    for (const char *row : kRows)
+    for (const char *row : kRows) {
         m_rows.append(QLatin1String(row));
+        m_rowsOfCode[m_rows.last().right(2)].append(int(m_rows.size()) - 1);
+    }
 }
 
 QString CountryTable::text(int row) const
@@ -276,8 +278,11 @@ QString CountryTable::code(int row) const
 
 int CountryTable::rowForCode(const QString &code, int firstRow) const
 {
-    for (int row = qMax(firstRow, 0); row < count(); ++row) {
-        if (QStringView(m_rows.at(row)).right(2) == code)
+    const auto rows = m_rowsOfCode.constFind(code);
+    if (rows == m_rowsOfCode.cend())
+        return -1;
+    for (const int row : *rows) {
+        if (row >= firstRow)
             return row;
     }
     return -1;

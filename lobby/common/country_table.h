@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,4 +20,6 @@ public:
 
 private:
     QStringList m_rows;
+    // Every announcement and country notice looks a code up: rows by code, in table order.
+    QHash<QString, QList<int>> m_rowsOfCode;
 };

@@ -229,10 +229,13 @@ void GamesList::sortRows()
     emit sortChanged(m_sortKey, m_sortOrder);
 }
 
+// Runs over every row below a new or moved one: plain pointers, no per-element detach checks.
 void GamesList::renumber(int first, int last)
 {
+    int *rowOfSlot = m_rowOfSlot.data();
+    const int *order = m_order.constData();
     for (int row = first; row <= last; ++row)
-        m_rowOfSlot[m_order.at(row)] = row;
+        rowOfSlot[order[row]] = row;
 }
 
 // --- the model ------------------------------------------------------------------------------------
