@@ -1,10 +1,11 @@
 // The local address table, the behind-a-router check over it, and host name resolution.
 
 #include "net/local_addresses.h"
-#include "net/resolve_host_name.h"
+#include "net/system_host_name_resolver.h"
 
 #include <QHostAddress>
 #include <QTest>
+#include <optional>
 
 class TestNetAddress : public QObject {
     Q_OBJECT
@@ -135,7 +136,12 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, address);
-        QCOMPARE(ResolveHostName(name), address);
+        SystemHostNameResolver resolver;
+        std::optional<QString> answer;
+        resolver.resolve(name, [&](const QString &resolved) { answer = resolved; });
+        QVERIFY(!answer); // never before resolve() returns
+        QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 15000));
+        QCOMPARE(*answer, address);
     }
 };
 
