@@ -83,9 +83,16 @@ void ProbeGta2::sendRequest()
     sck47624.close();
 }
 
+// The answer comes from this computer's DirectPlay service, to the 127.0.0.1 the request came from.
+// Anyone else reaching port 2300 from outside could otherwise announce or hold up the user's game.
 void ProbeGta2::connectionRequest()
 {
     while (QTcpSocket *socket = m_listener.nextPendingConnection()) {
+        if (!socket->peerAddress().isLoopback()) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         m_connections.append(socket);
         ++m_probeConnections;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { dataArrival(socket); });

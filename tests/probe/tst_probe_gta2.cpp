@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -61,6 +62,7 @@ private slots:
     void staysQuietWhenNobodyListens();
     void withdrawsAfterFiveSilentTicksAndAnnouncesAgain();
     void acceptsSimultaneousConnections();
+    void refusesConnectionsFromOtherComputers();
     void reportsATakenPort();
     void probesOnTheRealPorts();
 
@@ -210,6 +212,29 @@ void ProbeGta2Test::acceptsSimultaneousConnections()
     second.abort();
     QTRY_COMPARE(probe().probeConnections(), qint16(0));
     QCOMPARE(answered.count(), 1);
+}
+
+// A connection to this computer's network address comes from that address, not from loopback: it
+// stands for another computer reaching port 2300.
+void ProbeGta2Test::refusesConnectionsFromOtherComputers()
+{
+    QHostAddress outside;
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            outside = address;
+    }
+    if (outside.isNull())
+        QSKIP("this machine has no IPv4 address besides loopback");
+    QVERIFY(listen(m_servicePort));
+    QSignalSpy answered(&probe(), &ProbeGta2::gameAnswered);
+    QTcpSocket stranger;
+    stranger.connectToHost(outside, probe().listeningPort());
+    stranger.write("hello"); // goes out once connected
+    // The probe drops the connection at once, unread.
+    QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QAbstractSocket::UnconnectedState, 3000);
+    QCOMPARE(probe().probeConnections(), qint16(0));
+    QCOMPARE(answered.count(), 0);
+    QVERIFY(!probe().probeSeen());
 }
 
 void ProbeGta2Test::reportsATakenPort()
