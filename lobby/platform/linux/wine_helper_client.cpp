@@ -150,3 +150,17 @@ QList<QByteArray> WineHelperClient::request(const QByteArray &line, int timeoutM
         m_helper->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
     }
 }
+
+ActionResult WineHelperClient::actionResult(const QList<QByteArray> &answer)
+{
+    if (answer.value(0) == "ok")
+        return ActionResult::done();
+    if (answer.size() == 2 && answer[0] == "error") {
+        bool ok = false;
+        const QString reason = textOfWord(answer[1], &ok);
+        if (ok && !reason.isEmpty())
+            return ActionResult::failed(reason);
+    }
+    return ActionResult::failed(answer.isEmpty() ? QStringLiteral("Wine could not be reached.")
+                                                 : QStringLiteral("The helper did not understand the request."));
+}

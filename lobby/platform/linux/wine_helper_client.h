@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/action_result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
@@ -48,6 +50,8 @@ public:
     // such text gives an empty text and *ok false.
     static QByteArray textWord(const QString &text);
     static QString textOfWord(const QByteArray &word, bool *ok = nullptr);
+    // An action's answer ("ok", or "error" with the reason as a text word) as a result for the user.
+    static ActionResult actionResult(const QList<QByteArray> &answer);
 
 private:
     bool ensureStarted();

@@ -57,19 +57,8 @@ ActionResult WineShellLauncher::open(const Request &request)
         if (folder.isEmpty())
             return ActionResult::failed(request.folder + QStringLiteral(" is outside every drive of the Wine prefix ") + prefix + QLatin1Char('.'));
     }
-    const QList<QByteArray> answer = m_helper->request("open " + WineHelperClient::textWord(request.verb) + ' '
-                                                           + WineHelperClient::textWord(file) + ' '
-                                                           + WineHelperClient::textWord(request.parameters) + ' '
-                                                           + WineHelperClient::textWord(folder) + ' ' + showWord(request.show),
-                                                       kOpenTimeoutMs);
-    if (answer.value(0) == "ok")
-        return ActionResult::done();
-    if (answer.size() == 2 && answer[0] == "error") {
-        bool ok = false;
-        const QString reason = WineHelperClient::textOfWord(answer[1], &ok);
-        if (ok && !reason.isEmpty())
-            return ActionResult::failed(reason);
-    }
-    return ActionResult::failed(answer.isEmpty() ? QStringLiteral("Wine could not be reached.")
-                                                 : QStringLiteral("The helper did not understand the request."));
+    const QByteArray line = "open " + WineHelperClient::textWord(request.verb) + ' ' + WineHelperClient::textWord(file) + ' '
+                            + WineHelperClient::textWord(request.parameters) + ' ' + WineHelperClient::textWord(folder) + ' '
+                            + showWord(request.show);
+    return WineHelperClient::actionResult(m_helper->request(line, kOpenTimeoutMs));
 }

@@ -41,17 +41,7 @@ std::optional<WindowDriver::Window> WineWindowDriver::findWindow(const QStringLi
 
 ActionResult WineWindowDriver::act(const QByteArray &operation, const Window &window)
 {
-    const QList<QByteArray> answer = m_helper->request(operation + ' ' + QByteArray::number(window.handle), kActionTimeoutMs);
-    if (answer.value(0) == "ok")
-        return ActionResult::done();
-    if (answer.size() == 2 && answer[0] == "error") {
-        bool ok = false;
-        const QString reason = WineHelperClient::textOfWord(answer[1], &ok);
-        if (ok && !reason.isEmpty())
-            return ActionResult::failed(reason);
-    }
-    return ActionResult::failed(answer.isEmpty() ? QStringLiteral("Wine could not be reached.")
-                                                 : QStringLiteral("The helper did not understand the request."));
+    return WineHelperClient::actionResult(m_helper->request(operation + ' ' + QByteArray::number(window.handle), kActionTimeoutMs));
 }
 
 ActionResult WineWindowDriver::bringToFront(const Window &window)
