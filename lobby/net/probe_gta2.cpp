@@ -94,7 +94,6 @@ void ProbeGta2::connectionRequest()
             continue;
         }
         m_connections.append(socket);
-        ++m_probeConnections;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { dataArrival(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { connectionClosed(socket); });
         // A reset ends the connection without an orderly close.
@@ -124,7 +123,6 @@ void ProbeGta2::connectionClosed(QTcpSocket *socket)
     // Bytes that came with the close are an answer too.
     if (socket->bytesAvailable() > 0)
         dataArrival(socket);
-    --m_probeConnections;
     socket->disconnect(this);
     socket->deleteLater();
 }

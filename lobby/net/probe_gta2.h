@@ -39,7 +39,8 @@ public:
 
     bool probeSeen() const { return m_probeSeen; }
     qint32 probeSilentTicks() const { return m_probeSilentTicks; }
-    qint16 probeConnections() const { return m_probeConnections; }
+    // Connections from GTA2 still open.
+    qint16 probeConnections() const { return qint16(m_connections.size()); }
 
 signals:
     // GTA2's session answered for the first time since the last withdrawal.
@@ -64,5 +65,4 @@ private:
     quint16 m_enumerationPort = kEnumerationPort;
     bool m_probeSeen = false;
     qint32 m_probeSilentTicks = 0;
-    qint16 m_probeConnections = 0;
 };
