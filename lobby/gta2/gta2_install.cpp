@@ -92,7 +92,7 @@ bool Gta2Install::WriteTest()
 QString Gta2Install::playerName()
 {
     if (!m_playerName) {
-        const auto value = m_lobby.settings().registry().read(RegRoot::LocalMachine, QStringLiteral("software\\dma design ltd\\gta2\\network"),
+        const auto value = m_lobby.settings().registry().read(RegRoot::LocalMachine, Gta2NetworkSettings::networkKey(),
                                                               QStringLiteral("PlayerName"));
         m_playerName = value ? value->data.toString() : QString();
     }
