@@ -13,3 +13,10 @@ int errorNumber(const std::exception &e)
         return lobbyError->number();
     return 0;
 }
+
+int failureLine(const std::exception &e, std::source_location where)
+{
+    if (const auto *lobbyError = dynamic_cast<const LobbyError *>(&e))
+        return lobbyError->line();
+    return int(where.line());
+}
