@@ -26,7 +26,7 @@ public:
         environment.gta2Registry = std::make_unique<MemoryRegistry>();
         m_lobby = std::make_unique<Lobby>(std::move(environment));
         m_lobby->chat().setTimestamps(false);
-        m_lobby->session().serverList[0] = QStringLiteral("127.0.0.1 (bench)");
+        m_lobby->session().setServer(0, QStringLiteral("127.0.0.1 (bench)"));
         reset();
     }
 
@@ -36,14 +36,13 @@ public:
     void reset()
     {
         IrcSession &session = m_lobby->session();
-        session.SetSignedOutState();
-        session.wantedNick = QStringLiteral("Tester");
-        session.currentNick = QStringLiteral("Tester");
-        session.externalHost = QStringLiteral("client.example");
-        session.loginComplete = false;
-        session.welcomed = false;
-        session.ghostPending = false;
-        m_lobby->protocol().joinWhoPending = false;
+        session.enterSignedOutState();
+        const QString password = session.password();
+        const QString status = session.userStatus();
+        session.resetRegistrationForTest(QStringLiteral("Tester"), QStringLiteral("client.example"));
+        session.setPassword(password);
+        session.setUserStatus(status);
+        m_lobby->protocol().cancelJoinLookup();
         m_lobby->chat().clear();
     }
 

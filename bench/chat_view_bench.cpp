@@ -82,7 +82,7 @@ Result run(const QString &name, int lines, const std::function<QWidget *()> &mak
     for (int i = 0; i < lines; ++i) {
         const int k = i % kTexts.size();
         if (useChatLogLimit) {
-            log.displaychat(kColours[k], kTexts.at(k));
+            log.show(kColours[k], kTexts.at(k));
         } else {
             append(widget.get(), QStringLiteral("14:05:09 - ") + kTexts.at(k), kColours[k]);
         }

@@ -35,23 +35,16 @@ struct World {
         environment.settingsFolder = dir.path() + QStringLiteral("/");
         environment.prompter = &prompter;
         lobby = std::make_unique<Lobby>(std::move(environment));
-        lobby->session().serverList[0] = QStringLiteral("127.0.0.1 (fuzz)");
+        lobby->session().setServer(0, QStringLiteral("127.0.0.1 (fuzz)"));
     }
 
     // Each input starts from a signed-in user called Tester who has not yet seen the name list.
     void reset()
     {
         IrcSession &session = lobby->session();
-        session.SetSignedOutState();
-        session.wantedNick = QStringLiteral("Tester");
-        session.currentNick = QStringLiteral("Tester");
-        session.ircPassword.clear();
-        session.externalHost = QStringLiteral("client.example");
-        session.userStatus.clear();
-        session.loginComplete = false;
-        session.welcomed = false;
-        session.ghostPending = false;
-        lobby->protocol().joinWhoPending = false;
+        session.enterSignedOutState();
+        session.resetRegistrationForTest(QStringLiteral("Tester"), QStringLiteral("client.example"));
+        lobby->protocol().cancelJoinLookup();
         lobby->chat().clear();
     }
 };

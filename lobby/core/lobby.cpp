@@ -5,21 +5,22 @@
 #include "common/lobby_error.h"
 #include "common/prompter.h"
 #include "gta2/gta2_install.h"
+#include "gta2/gta2_manager.h"
 #include "irc/chat_commands.h"
 #include "irc/dispatcher.h"
 #include "irc/irc_session.h"
 #include "irc/roster.h"
 #include "irc/status_monitor.h"
+#include "net/local_addresses.h"
+#include "net/probe_gta2.h"
 #include "platform/gta2_platform_factory.h"
 #include "platform/process_check.h"
 #include "protocol/alerts.h"
 #include "protocol/games_list.h"
 #include "protocol/lobby_protocol.h"
 #include "settings/lobby_settings_store.h"
-#include "settings/session_setting.h"
-#include "net/local_addresses.h"
-#include "net/probe_gta2.h"
 #include "settings/server_list.h"
+#include "settings/session_setting.h"
 #include "settings/settings_loader.h"
 
 Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
@@ -28,152 +29,182 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     , m_countries(std::make_unique<CountryTable>())
 {
     Q_ASSERT(m_environment.prompter);
+    Prompter &prompter = *m_environment.prompter;
     m_processCheck = m_environment.processCheck ? std::move(m_environment.processCheck) : ProcessCheck::createDefault();
     // GTA2's registry, windows and shell are reached only when first needed (on Linux that starts Wine).
     Gta2PlatformFactory gta2Platform;
     gta2Platform.gta2Folder = [this] { return m_gta2 ? m_gta2->folder() : QString(); };
-    gta2Platform.notify = [this](const QString &text) { displaychat(ChatColour::Red, text); };
+    gta2Platform.notify = [this](const QString &text) { m_chat.show(ChatColour::Red, text); };
     gta2Platform.logFolder = m_environment.settingsFolder;
     Gta2PlatformFactory::Services platform = gta2Platform.create();
     m_windowDriver = m_environment.windowDriver ? std::move(m_environment.windowDriver) : std::move(platform.windows);
     m_shellLauncher = m_environment.shellLauncher ? std::move(m_environment.shellLauncher) : std::move(platform.shell);
     m_settings = std::make_unique<LobbySettingsStore>(m_environment.settingsFolder,
                                                       m_environment.gta2Registry ? std::move(m_environment.gta2Registry) : std::move(platform.registry), nullptr,
-                                                      [this](ChatColour colour, const QString &text) { displaychat(colour, text); });
-    m_gta2 = std::make_unique<Gta2Install>(*this);
-    m_session = std::make_unique<IrcSession>(*this);
+                                                      [this](ChatColour colour, const QString &text) { m_chat.show(colour, text); });
+    m_player.setLanguageSource([this] { return readGta2Language(); });
+
+    m_gta2 = std::make_unique<Gta2Install>(*m_settings, m_player, m_chat, prompter, m_environment.homeFolder);
+    IrcSession::Hooks sessionHooks;
+    sessionHooks.checkGame = [gta2 = m_gta2.get()](std::function<void(bool)> answer) { gta2->checkBeforeSignIn(std::move(answer)); };
+    sessionHooks.gameVersionCode = [gta2 = m_gta2.get()] { return gta2->versionCode(); };
+    m_session = std::make_unique<IrcSession>(*m_settings, m_player, m_controls, m_chat, std::move(sessionHooks));
     m_roster = std::make_unique<Roster>(*m_countries);
     m_games = std::make_unique<GamesList>(*m_countries);
-    m_alerts = std::make_unique<Alerts>(*this);
-    m_protocol = std::make_unique<LobbyProtocol>(*this);
-    m_dispatcher = std::make_unique<Dispatcher>(*this);
-    m_commands = std::make_unique<ChatCommands>(*this);
-    m_status = std::make_unique<StatusMonitor>(*this);
-    m_probe = std::make_unique<ProbeGta2>(*this);
-
-    // The probe decides when the hosted game is announced and withdrawn; signing out ends probing.
-    connect(m_probe.get(), &ProbeGta2::gameAnswered, this, [this] { m_protocol->AdvertiseHostedGame(); });
-    connect(m_probe.get(), &ProbeGta2::gameSilent, this, [this] { m_protocol->RemovePlayersGameFromList(); });
-    connect(m_session.get(), &IrcSession::signedOut, m_probe.get(), [probe = m_probe.get()] { probe->setTimerEnabled(false); });
-
-    m_session->setLineHandler([this](const QString &line) { m_dispatcher->processCommand(line); });
-    // A failing displaychat reports itself and tells the user once, as the history cannot.
-    m_chat.setFailureHandler([this](int step, const QString &text) {
-        m_session->ErrorReport(QStringLiteral("error during display chat: ") + QString::number(step) + QLatin1Char(' ') + text);
-        prompter().inform(AppInfo::productName(), QStringLiteral("error displaying chat: ") + QString::number(step) + QLatin1Char(' ') + text, true);
-    });
+    m_alerts = std::make_unique<Alerts>(*m_settings, *m_session, m_window, *m_countries, m_chat);
+    m_protocol = std::make_unique<LobbyProtocol>(*m_session, *m_roster, *m_games, *m_alerts, m_chat, m_controls, *m_settings, m_player,
+                                                 *m_processCheck, *m_countries, *m_gta2);
+    m_dispatcher = std::make_unique<Dispatcher>(*m_session, *m_roster, m_chat, m_controls, *m_settings, m_player);
+    m_commands = std::make_unique<ChatCommands>(*m_session, *m_roster, m_chat, m_controls);
+    m_status = std::make_unique<StatusMonitor>(*m_session, *m_roster, *m_processCheck, m_controls, m_chat, prompter);
+    m_probe = std::make_unique<ProbeGta2>(m_chat);
+    wireModules();
     m_controls.setCaption(AppInfo::caption());
 }
 
 Lobby::~Lobby() = default;
+
+void Lobby::wireModules()
+{
+    IrcSession *session = m_session.get();
+    Dispatcher *dispatcher = m_dispatcher.get();
+    LobbyProtocol *protocol = m_protocol.get();
+    GamesList *games = m_games.get();
+    Alerts *alerts = m_alerts.get();
+
+    session->setLineHandler([dispatcher](const QString &line) { dispatcher->processCommand(line); });
+    connect(session, &IrcSession::signedOut, this, &Lobby::resetAfterSignOut);
+    connect(session, &IrcSession::currentNickChanged, this,
+            [this](const QString &nick) { m_controls.setCaption(AppInfo::captionWithNick(nick)); });
+
+    // The game directory follows the channel.
+    connect(dispatcher, &Dispatcher::playerJoined, this, [protocol](const QString &nick) { protocol->onPlayerJoined(nick); });
+    connect(dispatcher, &Dispatcher::playerLeft, games, &GamesList::RemoveGameEntry);
+    connect(dispatcher, &Dispatcher::playerRenamed, games, &GamesList::RenameGameEntry);
+    connect(dispatcher, &Dispatcher::lobbyNotice, this,
+            [protocol](const QString &sender, const QString &host, const QString &params) { protocol->handleNotice(sender, host, params); });
+    connect(dispatcher, &Dispatcher::lobbyUserListed, this,
+            [protocol](const QString &nick, const QString &host, const QString &code) { protocol->onLobbyUserListed(nick, host, code); });
+    connect(dispatcher, &Dispatcher::messageReceived, alerts, &Alerts::AlertChatMessage);
+    connect(dispatcher, &Dispatcher::privateMessageReceived, alerts, &Alerts::AlertPrivateMessage);
+
+    // GTA2's end withdraws the user's game, as does a probe that stays silent; its answer announces it.
+    connect(m_status.get(), &StatusMonitor::gta2NotRunning, this, [protocol] { protocol->onGta2NotRunning(); });
+    connect(m_status.get(), &StatusMonitor::hostedGameEnded, this, [protocol] { protocol->withdrawHostedGame(); });
+    connect(m_probe.get(), &ProbeGta2::gameAnswered, this, [protocol] { protocol->advertiseHostedGame(); });
+    connect(m_probe.get(), &ProbeGta2::gameSilent, this, [protocol] { protocol->withdrawHostedGame(); });
+
+    // A failing chat line reports itself and tells the user once, as the history cannot.
+    m_chat.setFailureHandler([this](int line, const QString &text) {
+        m_session->reportError(QStringLiteral("error during display chat: ") + QString::number(line) + QLatin1Char(' ') + text);
+        prompter().inform(AppInfo::productName(), QStringLiteral("error displaying chat: ") + QString::number(line) + QLatin1Char(' ') + text, true);
+    });
+}
+
+// What a session filled empties with it; signing out also ends probing.
+void Lobby::resetAfterSignOut()
+{
+    m_probe->setTimerEnabled(false);
+    m_roster->ClearRoster();
+    m_controls.setChatInputEnabled(false);
+    m_games->ClearGameEntries();
+    m_controls.setCreateGameEnabled(false);
+    m_controls.setSendEnabled(false);
+    m_controls.setSignOutEnabled(false);
+    m_controls.setSignInEnabled(true);
+}
 
 const CountryTable &Lobby::countries() const
 {
     return *m_countries;
 }
 
-void Lobby::updateTitle()
+void Lobby::launchGta2Manager()
 {
-    m_controls.setCaption(AppInfo::captionWithNick(m_session->currentNick));
+    Gta2Manager(*m_gta2, *m_windowDriver, *m_shellLauncher, m_chat).launch();
 }
 
 Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
 {
-    int step = 4;
     try {
         LobbySettingsStore &store = *m_settings;
         const QString helpSite = sessionSetting(store, SessionSetting::HelpSite);
-        m_session->wantedNick = store.programText(QStringLiteral("Username"));
-        if (m_session->wantedNick.isEmpty())
-            m_session->wantedNick = m_gta2->playerName();
-        if (m_session->wantedNick.isEmpty())
-            m_session->wantedNick = QStringLiteral("GTA2Guy");
-        step = 5;
-        m_session->manualSignOut = true;
-        step = 6;
+        QString nick = store.programText(QStringLiteral("Username"));
+        if (nick.isEmpty())
+            nick = m_gta2->playerName();
+        if (nick.isEmpty())
+            nick = QStringLiteral("GTA2Guy");
+        m_session->setWantedNick(nick);
+        m_session->setManualSignOut(true);
         m_controls.setCreateGameEnabled(false);
         m_controls.setSignOutEnabled(false);
-        step = 7;
         m_controls.setChatInputEnabled(false);
         m_controls.setTopic(helpSite);
-        step = 11;
-        const auto servers = LoadServerList(m_environment.homeFolder);
-        std::copy(servers.begin(), servers.end(), m_session->serverList.begin());
-        step = 12;
+        m_session->setServerList(LoadServerList(m_environment.homeFolder));
         m_roster->setSort(store.displayText(QStringLiteral("lvLB(1).SortKey")).toInt(),
                           store.displayText(QStringLiteral("lvLB(1).SortOrder")).toInt() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
-        step = 15;
         const QStringList addresses = DetectLocalAddresses();
-        step = 17;
         showWelcomeLines(helpSite);
-        step = 18;
-        m_state.behindRouter = IsBehindRouter(addresses);
-        if (m_state.behindRouter) {
-            displaychat(ChatColour::Red, QStringLiteral("This computer is behind a NAT enabled network device."));
-            displaychat(ChatColour::Red, QStringLiteral("GTA2 requires ports to be open even if you are only trying to join a game."));
-            displaychat(ChatColour::Red, QStringLiteral("Check ") + helpSite + QStringLiteral("/gta2/network-help for information on how to open ports."));
-            displaychat(ChatColour::Black, QString());
+        m_player.setBehindRouter(IsBehindRouter(addresses));
+        if (m_player.behindRouter()) {
+            m_chat.show(ChatColour::Red, QStringLiteral("This computer is behind a NAT enabled network device."));
+            m_chat.show(ChatColour::Red, QStringLiteral("GTA2 requires ports to be open even if you are only trying to join a game."));
+            m_chat.show(ChatColour::Red, QStringLiteral("Check ") + helpSite + QStringLiteral("/gta2/network-help for information on how to open ports."));
+            m_chat.show(ChatColour::Black, QString());
         }
-        step = 19;
-        displaychat(ChatColour::Black, QStringLiteral("To chat in GTA2, push F10.  If another app is bound to F10 then chat may not work."));
-        displaychat(ChatColour::Black, QStringLiteral("If you push F8, Windows keys or alt tab then GTA2 will quit.  GTA2 doesn't like to lose focus."));
-        displaychat(ChatColour::Black, QString());
-        displaychat(ChatColour::Black, QStringLiteral("To join a game, single click on a name in the Host list (top left)."));
-        displaychat(ChatColour::Black, QStringLiteral("If the GTA2 Network window is blank and the join button is disabled, it means you, the host or both players have not opened port 47624 TCP/UDP and the port range 2300-2400 TCP/UDP."));
-        step = 20;
+        m_chat.show(ChatColour::Black, QStringLiteral("To chat in GTA2, push F10.  If another app is bound to F10 then chat may not work."));
+        m_chat.show(ChatColour::Black, QStringLiteral("If you push F8, Windows keys or alt tab then GTA2 will quit.  GTA2 doesn't like to lose focus."));
+        m_chat.show(ChatColour::Black, QString());
+        m_chat.show(ChatColour::Black, QStringLiteral("To join a game, single click on a name in the Host list (top left)."));
+        m_chat.show(ChatColour::Black, QStringLiteral("If the GTA2 Network window is blank and the join button is disabled, it means you, the host or both players have not opened port 47624 TCP/UDP and the port range 2300-2400 TCP/UDP."));
         m_gta2->setFolder(m_gta2->searchFolder());
         loadSettingsRecord();
-        step = 21;
-        m_session->ircPassword = store.ReadProtected(QStringLiteral("Password"));
-        if (m_session->ircPassword.isEmpty())
-            m_session->ircPassword = sessionSetting(store, SessionSetting::PlaceholderPassword);
-        step = 26;
+        QString password = store.ReadProtected(QStringLiteral("Password"));
+        if (password.isEmpty())
+            password = sessionSetting(store, SessionSetting::PlaceholderPassword);
+        m_session->setPassword(password);
         m_games->setSort(store.displayText(QStringLiteral("lvLB(0).SortKey")).toInt(),
                          store.displayText(QStringLiteral("lvLB(0).SortOrder")).toInt() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
-        step = 28;
         // GTA2's language is read when the sign-in needs it; Wine starts now, in the background.
         m_settings->gta2Registry().prepare();
-        step = 29;
-        m_gta2->DisplayVerInfo();
-        step = 30;
+        m_gta2->refreshVersion();
         const QString joinAddress = arguments.join(QLatin1Char(' ')).trimmed();
         if (!joinAddress.isEmpty()) {
-            m_state.joinAddress = joinAddress;
-            m_gta2->LaunchGTA2Join(joinAddress);
-            Shutdown();
+            m_player.setJoinAddress(joinAddress);
+            m_gta2->launchJoin(joinAddress);
+            shutDown();
             return StartUpResult::Exit;
         }
-        step = 31;
         m_status->start();
         if (m_settings->record().ConnectOnStartup) {
-            displaychat(ChatColour::Black, QStringLiteral("Connecting..."));
-            m_session->cmdConnect_click();
+            m_chat.show(ChatColour::Black, QStringLiteral("Connecting..."));
+            m_session->signIn();
         }
     } catch (const std::exception &e) {
-        displaychat(ChatColour::Black, QStringLiteral("Error during startup:") + failureText(e) + QLatin1Char(' ')
-                                           + QString::number(errorNumber(e)) + QStringLiteral(" Line: ") + QString::number(step));
+        m_chat.show(ChatColour::Black, QStringLiteral("Error during startup:") + failureText(e) + QLatin1Char(' ')
+                                           + QString::number(errorNumber(e)) + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
         m_status->start();
         if (m_settings->record().ConnectOnStartup)
-            m_session->cmdConnect_click();
+            m_session->signIn();
     }
     return StartUpResult::ShowWindow;
 }
 
 void Lobby::showWelcomeLines(const QString &helpSite)
 {
-    displaychat(ChatColour::Black, AppInfo::caption() + QStringLiteral(".  For help and updates check ") + helpSite + QLatin1Char('.'));
-    displaychat(ChatColour::Black, QStringLiteral("GTA2 uses port 47624 TCP/UDP and the port range 2300-2400 TCP/UDP."));
-    displaychat(ChatColour::Black, QStringLiteral("If using an application firewall, you need to allow dplaysvr.exe, gta2.exe and Anywhere Lobby.exe"));
-    displaychat(ChatColour::Black, QString());
+    m_chat.show(ChatColour::Black, AppInfo::caption() + QStringLiteral(".  For help and updates check ") + helpSite + QLatin1Char('.'));
+    m_chat.show(ChatColour::Black, QStringLiteral("GTA2 uses port 47624 TCP/UDP and the port range 2300-2400 TCP/UDP."));
+    m_chat.show(ChatColour::Black, QStringLiteral("If using an application firewall, you need to allow dplaysvr.exe, gta2.exe and Anywhere Lobby.exe"));
+    m_chat.show(ChatColour::Black, QString());
 }
 
-void Lobby::Shutdown()
+void Lobby::shutDown()
 {
     try {
         storeSettingsAtShutdown();
         emit finished();
     } catch (const std::exception &e) {
-        displaychat(ChatColour::Black, failureText(e));
+        m_chat.show(ChatColour::Black, failureText(e));
         prompter().askYesNo(AppInfo::productName(), QStringLiteral("Are you sure you want to quit?"), [this](bool yes) {
             if (yes)
                 emit finished();
@@ -184,29 +215,26 @@ void Lobby::Shutdown()
 void Lobby::storeSettingsAtShutdown()
 {
     LobbySettingsStore &store = *m_settings;
-    // 1. GTA2's network settings with the current join address; they store the folder, the lobby's folder and the country too.
-    m_gta2->WriteGTA2NetworkSettings(m_state.joinAddress);
-    // 3. The server rotation may have moved on.
-    store.setProgramText(QStringLiteral("ServerNum"), QString::number(m_session->serverIndex));
-    // 4. Sort state, then the window's own layout.
+    // GTA2's network settings with the current join address; they store the folder, the lobby's folder and the country too.
+    m_gta2->writeNetworkSettings(m_player.joinAddress());
+    // The server rotation may have moved on.
+    store.setProgramText(QStringLiteral("ServerNum"), QString::number(m_session->serverIndex()));
+    // Sort state, then the window's own layout.
     store.setDisplayText(QStringLiteral("lvLB(0).SortKey"), QString::number(m_games->sortKey()));
     store.setDisplayText(QStringLiteral("lvLB(0).SortOrder"), QString::number(m_games->sortOrder() == Qt::DescendingOrder ? 1 : 0));
     store.setDisplayText(QStringLiteral("lvLB(1).SortKey"), QString::number(m_roster->sortKey()));
     store.setDisplayText(QStringLiteral("lvLB(1).SortOrder"), QString::number(m_roster->sortOrder() == Qt::DescendingOrder ? 1 : 0));
     if (m_layoutWriter)
         m_layoutWriter();
-    // 5. The one-shot debug values of a single-player test.
+    // The one-shot debug values of a single-player test.
     m_gta2->deleteDebugValues();
 }
 
-const QString &Lobby::gta2Language()
+QString Lobby::readGta2Language()
 {
-    if (!m_state.gta2Language) {
-        const auto value = m_settings->registry().read(RegRoot::LocalMachine, QStringLiteral("software\\dma design ltd\\gta2\\Option"),
-                                                       QStringLiteral("Language"));
-        m_state.gta2Language = value ? value->data.toString() : QString();
-    }
-    return *m_state.gta2Language;
+    const auto value = m_settings->registry().read(RegRoot::LocalMachine, QStringLiteral("software\\dma design ltd\\gta2\\Option"),
+                                                   QStringLiteral("Language"));
+    return value ? value->data.toString() : QString();
 }
 
 // The settings load fills the record and the run-time values it owns; a failure skips its remaining steps.
@@ -214,19 +242,19 @@ void Lobby::loadSettingsRecord()
 {
     SettingsLoader loader(*m_settings, *m_countries);
     try {
-        const SettingsLoadResult result = loader.load(m_session->serverList, m_gta2->folder(), SettingsLoader::Gta2NameRead::WhenNoUsername);
+        const SettingsLoadResult result = loader.load(m_session->serverList(), m_gta2->folder(), SettingsLoader::Gta2NameRead::WhenNoUsername);
         if (result.serverIndex)
-            m_session->serverIndex = *result.serverIndex;
-        m_session->ircPassword = result.ircPassword;
+            m_session->setServerIndex(*result.serverIndex);
+        m_session->setPassword(result.ircPassword);
         if (result.gta2Folder)
             m_gta2->setFolder(*result.gta2Folder);
         if (result.gta2Name)
             m_gta2->setPlayerName(*result.gta2Name);
         if (result.countryCode)
-            m_state.countryCode = *result.countryCode;
+            m_player.setCountryCode(*result.countryCode);
         m_controls.setCaption(AppInfo::captionWithNick(result.ircName));
     } catch (const std::exception &e) {
-        displaychat(ChatColour::Red, QStringLiteral("error with settings form: ") + failureText(e) + QLatin1Char(' ')
+        m_chat.show(ChatColour::Red, QStringLiteral("error with settings form: ") + failureText(e) + QLatin1Char(' ')
                                          + QString::number(loader.lastStep()));
     }
     m_chat.setTimestamps(m_settings->record().Timestamp != 0);

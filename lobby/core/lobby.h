@@ -1,11 +1,12 @@
 #pragma once
 
-#include "core/lobby_controls.h"
-#include "core/run_state.h"
+#include "common/lobby_controls.h"
+#include "common/local_player.h"
+#include "common/window_state.h"
 #include "irc/chat_log.h"
+#include "platform/registry_backend.h"
 #include "platform/shell_launcher.h"
 #include "platform/window_driver.h"
-#include "settings/registry_backend.h"
 
 #include <QObject>
 #include <QStringList>
@@ -38,8 +39,9 @@ struct LobbyEnvironment {
     std::unique_ptr<ShellLauncher> shellLauncher;  // null: the platform's
 };
 
-// The lobby's core: owns the IRC session, the roster and games list, the settings and the run-time
-// state, as the main window does. UI-free; the widgets bind to it, the tests drive it directly.
+// The lobby's core and composition root: builds the modules, hands each the collaborators it uses,
+// wires them with signals and owns them, with the settings and the run-time state. UI-free; the widgets
+// bind to it, the tests drive it directly.
 class Lobby : public QObject {
     Q_OBJECT
 
@@ -53,13 +55,14 @@ public:
     StartUpResult startUp(const QStringList &arguments);
     // Stores settings and layout, then emits finished(). When storing fails, the user is asked
     // whether to quit anyway.
-    void Shutdown();
-    // The UI's part of the shutdown (window geometry, column widths), run inside Shutdown.
+    void shutDown();
+    // The UI's part of the shutdown (window geometry, column widths), run inside shutDown.
     void setLayoutWriter(std::function<void()> writer) { m_layoutWriter = std::move(writer); }
 
     ChatLog &chat() { return m_chat; }
     LobbyControls &controls() { return m_controls; }
-    RunState &state() { return m_state; }
+    LocalPlayer &player() { return m_player; }
+    WindowState &window() { return m_window; }
     IrcSession &session() { return *m_session; }
     Roster &roster() { return *m_roster; }
     Dispatcher &dispatcher() { return *m_dispatcher; }
@@ -78,25 +81,25 @@ public:
     const CountryTable &countries() const;
     const LobbyEnvironment &environment() const { return m_environment; }
 
-    // Shorthand used everywhere: displaychat on the chat history.
-    void displaychat(ChatColour colour, const QString &text) { m_chat.displaychat(colour, text); }
-    // The caption with the current nick.
-    void updateTitle();
-    // GTA2's Language value, read once on first need.
-    const QString &gta2Language();
+    // Launch GTA2 Manager (F8).
+    void launchGta2Manager();
 
 signals:
     // The lobby has stored everything and the program should end.
     void finished();
 
 private:
+    void wireModules();
+    void resetAfterSignOut();
+    QString readGta2Language();
     void showWelcomeLines(const QString &helpSite);
     void loadSettingsRecord();
     void storeSettingsAtShutdown();
     LobbyEnvironment m_environment;
     ChatLog m_chat;
     LobbyControls m_controls;
-    RunState m_state;
+    LocalPlayer m_player;
+    WindowState m_window;
     std::unique_ptr<CountryTable> m_countries;
     std::unique_ptr<ProcessCheck> m_processCheck;
     std::unique_ptr<WindowDriver> m_windowDriver;

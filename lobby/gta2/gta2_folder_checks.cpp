@@ -19,7 +19,7 @@ void Gta2FolderChecks::copyChecked(const QString &source, const QString &target)
         m_chat(ChatColour::Red, QStringLiteral("Unable to copy ") + from + QStringLiteral(" to ") + to + QStringLiteral(".  Error ") + file.errorString());
 }
 
-bool Gta2FolderChecks::CheckAudioFiles()
+bool Gta2FolderChecks::checkAudioFiles()
 {
     if (exists(QStringLiteral("data/audio/wil.sdt")) && exists(QStringLiteral("data/audio/wil.raw"))) {
         for (const QString &style : {QStringLiteral("slayer"), QStringLiteral("sanb")}) {
@@ -40,7 +40,7 @@ bool Gta2FolderChecks::CheckAudioFiles()
     return false;
 }
 
-bool Gta2FolderChecks::WriteTest(QString *error)
+bool Gta2FolderChecks::writeTest(QString *error)
 {
     QSaveFile file(m_folder + QStringLiteral("data/writetest.dat"));
     if (file.open(QIODevice::WriteOnly) && file.write("test\r\n") == 6 && file.commit())

@@ -15,9 +15,9 @@ public:
 
     // Gives "slayer" and "sanb" the "wil" sound banks when they have none. False when the folder has no
     // sound banks at all (the message is shown; the caller lets the user choose the folder).
-    bool CheckAudioFiles();
+    bool checkAudioFiles();
     // Writes "data/writetest.dat"; false with `error` set when the folder is not writable.
-    bool WriteTest(QString *error);
+    bool writeTest(QString *error);
 
 private:
     bool exists(const QString &relative) const;

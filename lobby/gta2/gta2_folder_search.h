@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/registry_backend.h"
+#include "platform/registry_backend.h"
 
 #include <QString>
 

@@ -8,12 +8,22 @@
 #include "common/lobby_error.h"
 #include "platform/gta2_places.h"
 #include "settings/c_registry.h"
+#include "common/chat_sink.h"
+#include "common/local_player.h"
 #include "common/prompter.h"
-#include "core/lobby.h"
 #include "settings/lobby_settings_store.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+Gta2Install::Gta2Install(LobbySettingsStore &settings, LocalPlayer &player, ChatSink &chat, Prompter &prompter, QString lobbyFolder)
+    : m_settings(settings)
+    , m_player(player)
+    , m_chat(chat)
+    , m_prompter(prompter)
+    , m_lobbyFolder(std::move(lobbyFolder))
+{
+}
 
 void Gta2Install::setFolder(const QString &folder)
 {
@@ -33,7 +43,7 @@ bool Gta2Install::hasExecutable() const
 }
 
 // A missing or unreadable executable keeps the version last seen.
-void Gta2Install::DisplayVerInfo()
+void Gta2Install::refreshVersion()
 {
     if (const auto version = Gta2Version::ofExecutable(executable())) {
         m_versionLabel = version->label;
@@ -41,27 +51,49 @@ void Gta2Install::DisplayVerInfo()
     }
 }
 
+void Gta2Install::checkBeforeSignIn(std::function<void(bool)> answer)
+{
+    refreshVersion();
+    requireExecutable(std::move(answer));
+}
+
+// Without gta2.exe in the folder the folder dialog is shown and the test repeats.
+void Gta2Install::requireExecutable(std::function<void(bool)> answer)
+{
+    if (hasExecutable()) {
+        answer(true);
+        return;
+    }
+    browseForFolder([this, answer = std::move(answer)](bool accepted) mutable {
+        if (!accepted) {
+            answer(false);
+            return;
+        }
+        requireExecutable(std::move(answer));
+    });
+}
+
 QString Gta2Install::searchFolder()
 {
-    const QString stored = m_lobby.settings().programText(QStringLiteral("GTA2folder"));
+    const QString stored = m_settings.programText(QStringLiteral("GTA2folder"));
     const auto places = Gta2Places::createDefault();
-    return Gta2FolderSearch::find(stored, *places, m_lobby.settings().registry());
+    return Gta2FolderSearch::find(stored, *places, m_settings.registry());
 }
 
 // A refused write ends the routine there and tells the user why; the caller carries on. When GTA2's
 // registry cannot be reached at all (no Wine), the user already knows why: one chat line, no box.
-void Gta2Install::WriteGTA2NetworkSettings(const QString &joinAddress)
+void Gta2Install::writeNetworkSettings(const QString &joinAddress)
 {
-    Gta2NetworkSettings settings(m_lobby.settings().registry());
+    Gta2NetworkSettings settings(m_settings.registry());
     try {
-        settings.write({joinAddress, m_folder, m_lobby.environment().homeFolder,
-                        m_lobby.state().countryCode.isEmpty() ? QStringLiteral("??") : m_lobby.state().countryCode, playerName()});
+        settings.write({joinAddress, m_folder, m_lobbyFolder,
+                        m_player.countryCode().isEmpty() ? QStringLiteral("??") : m_player.countryCode(), playerName()});
     } catch (const std::exception &e) {
-        if (m_lobby.settings().gta2Registry().unavailable()) {
-            m_lobby.displaychat(ChatColour::Red, QStringLiteral("GTA2's network settings were not written: GTA2's registry cannot be reached."));
+        if (m_settings.gta2Registry().unavailable()) {
+            m_chat.show(ChatColour::Red, QStringLiteral("GTA2's network settings were not written: GTA2's registry cannot be reached."));
             return;
         }
-        m_lobby.prompter().inform(AppInfo::productName() + QStringLiteral(" - error writing to registry"),
+        m_prompter.inform(AppInfo::productName() + QStringLiteral(" - error writing to registry"),
                                   QStringLiteral("GTA2 needs write access to HKEY_LOCAL_MACHINE\\SOFTWARE\\DMA DESIGN LTD\\GTA2\n"
                                                  "Try logging in as administrator to fix the problem, you know the password right?\n"
                                                  "Error writing to registry: ")
@@ -70,29 +102,29 @@ void Gta2Install::WriteGTA2NetworkSettings(const QString &joinAddress)
     }
 }
 
-void Gta2Install::LaunchGTA2Join(const QString &) {}
+void Gta2Install::launchJoin(const QString &) {}
 
-void Gta2Install::CheckAudioFiles()
+void Gta2Install::checkAudioFiles()
 {
-    Gta2FolderChecks checks(m_folder, [this](ChatColour colour, const QString &text) { m_lobby.displaychat(colour, text); });
-    if (!checks.CheckAudioFiles())
-        BrowseForGTA2Folder([](bool) {});
+    Gta2FolderChecks checks(m_folder, [this](ChatColour colour, const QString &text) { m_chat.show(colour, text); });
+    if (!checks.checkAudioFiles())
+        browseForFolder([](bool) {});
 }
 
-bool Gta2Install::WriteTest()
+bool Gta2Install::writeTest()
 {
-    Gta2FolderChecks checks(m_folder, [this](ChatColour colour, const QString &text) { m_lobby.displaychat(colour, text); });
+    Gta2FolderChecks checks(m_folder, [this](ChatColour colour, const QString &text) { m_chat.show(colour, text); });
     QString error;
-    if (checks.WriteTest(&error))
+    if (checks.writeTest(&error))
         return true;
-    m_lobby.displaychat(ChatColour::Red, QStringLiteral("Error during write test: ") + error + QStringLiteral(" - Line: 1"));
+    m_chat.show(ChatColour::Red, QStringLiteral("Error during write test: ") + error + QStringLiteral(" - Line: 1"));
     return false;
 }
 
 QString Gta2Install::playerName()
 {
     if (!m_playerName) {
-        const auto value = m_lobby.settings().registry().read(RegRoot::LocalMachine, Gta2NetworkSettings::networkKey(),
+        const auto value = m_settings.registry().read(RegRoot::LocalMachine, Gta2NetworkSettings::networkKey(),
                                                               QStringLiteral("PlayerName"));
         m_playerName = value ? value->data.toString() : QString();
     }
@@ -102,7 +134,7 @@ QString Gta2Install::playerName()
 void Gta2Install::deleteDebugValues()
 {
     static const QString debugKey = QStringLiteral("software\\dma design ltd\\gta2\\Debug\\");
-    cRegistry registry(m_lobby.settings().registry());
+    cRegistry registry(m_settings.registry());
     registry.ClassKey = RegRoot::LocalMachine;
     registry.SectionKey = debugKey;
     for (const QString &name : {QStringLiteral("skip_frontend"), QStringLiteral("play_replay")}) {
@@ -113,19 +145,17 @@ void Gta2Install::deleteDebugValues()
     }
 }
 
-void Gta2Install::BrowseForGTA2Folder(std::function<void(bool)> done)
+void Gta2Install::browseForFolder(std::function<void(bool)> done)
 {
-    m_lobby.prompter().chooseFolder(QStringLiteral("Where is GTA2 installed?"), m_folder,
+    m_prompter.chooseFolder(QStringLiteral("Where is GTA2 installed?"), m_folder,
                                     [this, done = std::move(done)](const QString &chosen) {
                                         if (chosen.isEmpty()) {
-                                            browseCancelled = true;
                                             done(false);
                                             return;
                                         }
-                                        browseCancelled = false;
                                         setFolder(chosen);
                                         try {
-                                            m_lobby.settings().setProgramText(QStringLiteral("GTA2Folder"), m_folder);
+                                            m_settings.setProgramText(QStringLiteral("GTA2Folder"), m_folder);
                                         } catch (const std::exception &) {
                                             // The folder stays in use for this run; the store reported nothing to lose.
                                         }

@@ -4,12 +4,16 @@
 #include <functional>
 #include <optional>
 
-class Lobby;
+class ChatSink;
+class LobbySettingsStore;
+class LocalPlayer;
+class Prompter;
 
 // The GTA2 installation: its folder, executable and version.
 class Gta2Install {
 public:
-    explicit Gta2Install(Lobby &lobby) : m_lobby(lobby) {}
+    // `lobbyFolder` is the lobby's own folder, stored with GTA2's network settings.
+    Gta2Install(LobbySettingsStore &settings, LocalPlayer &player, ChatSink &chat, Prompter &prompter, QString lobbyFolder);
 
     // The GTA2 folder, always ending with the separator ("/" here), or empty.
     QString folder() const { return m_folder; }
@@ -18,35 +22,44 @@ public:
     bool hasExecutable() const;
 
     // Refreshes the version label and code from the executable.
-    void DisplayVerInfo();
+    void refreshVersion();
     QString versionLabel() const { return m_versionLabel; }
     QString versionCode() const { return m_versionCode; }
 
     // The start-up search: the stored folder first, then the usual install places.
     QString searchFolder();
 
+    // Before a sign-in: refreshes the version, then makes sure the folder holds gta2.exe, asking for the
+    // folder until it does. `answer(false)` when the user cancelled the question.
+    void checkBeforeSignIn(std::function<void(bool found)> answer);
+
     // Writes GTA2's network settings for the join address (empty: a local-network search).
-    void WriteGTA2NetworkSettings(const QString &joinAddress);
+    void writeNetworkSettings(const QString &joinAddress);
     // Starts GTA2 to join the game at `address` (the command-line join).
-    void LaunchGTA2Join(const QString &address);
+    void launchJoin(const QString &address);
     // Deletes the single-player test's one-shot Debug values when present.
     void deleteDebugValues();
 
     // The sound-bank check; a folder without sound banks opens the folder dialog.
-    void CheckAudioFiles();
+    void checkAudioFiles();
     // Whether the lobby can write into the GTA2 folder; a failure is shown in the chat.
-    bool WriteTest();
+    bool writeTest();
 
     // The folder dialog; `done(true)` when a folder was accepted (and stored).
-    void BrowseForGTA2Folder(std::function<void(bool accepted)> done);
-    bool browseCancelled = false;
+    void browseForFolder(std::function<void(bool accepted)> done);
     // GTA2's player name as the settings dialog holds it (txtGTA2name); written with the network settings.
     // Read from GTA2's registry on first need when nobody has set it.
     QString playerName();
     void setPlayerName(const QString &name) { m_playerName = name; }
 
 private:
-    Lobby &m_lobby;
+    void requireExecutable(std::function<void(bool found)> answer);
+
+    LobbySettingsStore &m_settings;
+    LocalPlayer &m_player;
+    ChatSink &m_chat;
+    Prompter &m_prompter;
+    QString m_lobbyFolder;
     QString m_folder;
     QString m_versionLabel = QStringLiteral("?");
     QString m_versionCode = QStringLiteral("?");

@@ -1,13 +1,13 @@
 #include "gta2_manager.h"
 
-#include "core/lobby.h"
+#include "common/chat_sink.h"
 #include "gta2/gta2_install.h"
 #include "platform/shell_launcher.h"
 #include "platform/window_driver.h"
 
 #include <QFileInfo>
 
-void Gta2Manager::LaunchGTA2Manager()
+void Gta2Manager::launch()
 {
     try {
         bool found = false;
@@ -18,12 +18,12 @@ void Gta2Manager::LaunchGTA2Manager()
     } catch (const std::exception &) {
         // Told below, like every other way this can fail.
     }
-    m_lobby.displaychat(ChatColour::Red, QStringLiteral("Error launching GTA2 Manager"));
+    m_chat.show(ChatColour::Red, QStringLiteral("Error launching GTA2 Manager"));
 }
 
 bool Gta2Manager::bringRunningToFront(bool *found)
 {
-    WindowDriver &windows = m_lobby.windowDriver();
+    WindowDriver &windows = m_windows;
     const auto window = windows.findWindow({windowTitle()});
     *found = window.has_value();
     return window && windows.bringToFront(*window).ok;
@@ -31,7 +31,7 @@ bool Gta2Manager::bringRunningToFront(bool *found)
 
 bool Gta2Manager::startFromGta2Folder()
 {
-    const QString folder = m_lobby.gta2().folder();
+    const QString folder = m_gta2.folder();
     if (folder.isEmpty() || !QFileInfo(folder + fileName()).isFile())
         return false;
     ShellLauncher::Request request;
@@ -39,5 +39,5 @@ bool Gta2Manager::startFromGta2Folder()
     request.file = folder + fileName();
     request.folder = folder;
     request.show = ShellLauncher::ShowMode::Normal;
-    return m_lobby.shellLauncher().open(request).ok;
+    return m_shell.open(request).ok;
 }

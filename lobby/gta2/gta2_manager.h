@@ -2,7 +2,10 @@
 
 #include <QString>
 
-class Lobby;
+class ChatSink;
+class Gta2Install;
+class ShellLauncher;
+class WindowDriver;
 
 // The optional GTA2 Manager tool that sits in the GTA2 folder (menu command "Launch GTA2 Manager...").
 class Gta2Manager {
@@ -10,15 +13,19 @@ public:
     static QString windowTitle() { return QStringLiteral("GTA2 Manager"); }
     static QString fileName() { return QStringLiteral("GTA2MA~1.EXE"); }
 
-    explicit Gta2Manager(Lobby &lobby) : m_lobby(lobby) {}
+    Gta2Manager(const Gta2Install &gta2, WindowDriver &windows, ShellLauncher &shell, ChatSink &chat)
+        : m_gta2(gta2), m_windows(windows), m_shell(shell), m_chat(chat) {}
 
     // Brings a running GTA2 Manager to the front, or starts the one in the GTA2 folder; when neither
     // can be done, the chat says so in Red.
-    void LaunchGTA2Manager();
+    void launch();
 
 private:
     bool bringRunningToFront(bool *found);
     bool startFromGta2Folder();
 
-    Lobby &m_lobby;
+    const Gta2Install &m_gta2;
+    WindowDriver &m_windows;
+    ShellLauncher &m_shell;
+    ChatSink &m_chat;
 };

@@ -1,9 +1,10 @@
 #include "chat_commands.h"
 
-#include "core/lobby.h"
+#include "common/lobby_controls.h"
+#include "common/lobby_error.h"
+#include "irc/chat_log.h"
 #include "irc/irc_session.h"
 #include "irc/roster.h"
-#include "common/lobby_error.h"
 
 namespace {
 
@@ -33,29 +34,28 @@ QString wordAt(const QString &text, qsizetype from)
 
 } // namespace
 
-ChatCommands::ChatCommands(Lobby &lobby)
-    : resolver(HostNameResolver::createDefault())
-    , m_lobby(lobby)
+ChatCommands::ChatCommands(IrcSession &session, Roster &roster, ChatLog &chat, LobbyControls &controls)
+    : m_session(session)
+    , m_roster(roster)
+    , m_chat(chat)
+    , m_controls(controls)
+    , m_resolver(HostNameResolver::createDefault())
 {
 }
 
 QString ChatCommands::send(const QString &original)
 {
-    int step = 1;
     try {
         const QString input = trimBlanks(original);
         if (input.isEmpty())
             return original;
 
-        IrcSession &session = m_lobby.session();
         Outcome outcome = Outcome::Clear;
         QString nextInput;
-        step = 2;
         if (!input.startsWith(QLatin1Char('/')) || input == QLatin1String("/")) {
-            session.send(QStringLiteral("PRIVMSG ") + session.channelName + QStringLiteral(" :") + input);
-            m_lobby.displaychat(ChatColour::Black, QLatin1Char('<') + session.currentNick + QStringLiteral("> ") + input);
+            m_session.send(QStringLiteral("PRIVMSG ") + m_session.channelName() + QStringLiteral(" :") + input);
+            m_chat.show(ChatColour::Black, QLatin1Char('<') + m_session.currentNick() + QStringLiteral("> ") + input);
         } else {
-            step = 3;
             Command command;
             command.input = input;
             const qsizetype blank = input.indexOf(kBlank);
@@ -64,81 +64,64 @@ QString ChatCommands::send(const QString &original)
                 throw LobbyError(QStringLiteral("Overflow"), 6);
             command.word = blank < 0 ? input : input.left(blank);
             command.name = command.word.mid(1).toUpper();
-            step = 4;
             if (p > 0) {
                 while (p < kMaxPosition && input.at(p - 1) == kBlank)
                     ++p;
                 command.arguments = input.mid(p - 1);
                 command.firstArgument = wordAt(input, p - 1);
             }
-            step = 5;
-            outcome = run(command, step, nextInput);
+            outcome = run(command, nextInput);
         }
 
-        step = 6;
         switch (outcome) {
         case Outcome::Keep:
             return original;
         case Outcome::NextMessage:
-            emit m_lobby.controls().focusChatInput();
+            emit m_controls.focusChatInput();
             return nextInput;
         case Outcome::Clear:
-            if (m_lobby.controls().chatInputEnabled())
-                emit m_lobby.controls().focusChatInput();
+            if (m_controls.chatInputEnabled())
+                emit m_controls.focusChatInput();
             return QString();
         }
         return QString();
     } catch (const std::exception &e) {
-        const QString text = QStringLiteral("Error during Chat_Click(): ") + failureText(e) + QStringLiteral(" - Line: ") + QString::number(step);
-        m_lobby.displaychat(ChatColour::Red, text);
-        m_lobby.session().ErrorReport(text);
+        const QString text = QStringLiteral("Error during Chat_Click(): ") + failureText(e) + QStringLiteral(" - Line: ") + QString::number(failureLine(e));
+        m_chat.show(ChatColour::Red, text);
+        m_session.reportError(text);
         return original;
     }
 }
 
-ChatCommands::Outcome ChatCommands::run(const Command &command, int &step, QString &nextInput)
+ChatCommands::Outcome ChatCommands::run(const Command &command, QString &nextInput)
 {
-    IrcSession &session = m_lobby.session();
     const QString &name = command.name;
     if (name == QLatin1String("K") || name == QLatin1String("KICK")) {
-        step = 10;
-        session.send(QStringLiteral("KICK ") + session.channelName + command.input.mid(command.word.size()));
+        m_session.send(QStringLiteral("KICK ") + m_session.channelName() + command.input.mid(command.word.size()));
     } else if (name == QLatin1String("RAWW")) {
-        step = 11;
-        session.send(command.input.mid(5));
+        m_session.send(command.input.mid(5));
     } else if (name == QLatin1String("ME")) {
-        step = 12;
         return me(command);
     } else if (name == QLatin1String("CLEAR") || name == QLatin1String("CLS")) {
-        step = 13;
-        m_lobby.chat().clear();
+        m_chat.clear();
     } else if (name == QLatin1String("DNS")) {
-        step = 14;
         dns(command.firstArgument);
     } else if (name == QLatin1String("AWAY")) {
-        step = 15;
         away();
     } else if (name == QLatin1String("BACK")) {
-        step = 16;
         back();
     } else if (name == QLatin1String("MSG") || name == QLatin1String("QUERY")) {
-        step = 17;
         return msg(command, nextInput);
     } else if (name == QLatin1String("HOST") || name == QLatin1String("H") || name == QLatin1String("IP")) {
-        step = 18;
-        m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Your external host name is: ") + session.externalHost);
+        m_chat.show(ChatColour::Purple, QStringLiteral("Your external host name is: ") + m_session.externalHost());
     } else if (name == QLatin1String("NICK")) {
-        step = 19;
-        session.send(QStringLiteral("NICK ") + command.firstArgument);
+        m_session.send(QStringLiteral("NICK ") + command.firstArgument);
     } else if (name == QLatin1String("QUIT") || name == QLatin1String("EXIT")) {
-        step = 20;
         quit(command);
     } else if (name == QLatin1String("WHOIS") || name == QLatin1String("WI") || name == QLatin1String("WII")) {
-        step = 21;
         // The name twice sends the query to that person's own server, which also knows the idle time.
-        session.send(QStringLiteral("WHOIS ") + command.firstArgument + kBlank + command.firstArgument);
+        m_session.send(QStringLiteral("WHOIS ") + command.firstArgument + kBlank + command.firstArgument);
     } else {
-        step = 22;
         showHelp();
     }
     return Outcome::Clear;
@@ -148,24 +131,23 @@ ChatCommands::Outcome ChatCommands::me(const Command &command)
 {
     if (command.firstArgument.isEmpty())
         return Outcome::Keep;
-    IrcSession &session = m_lobby.session();
-    session.send(QStringLiteral("PRIVMSG ") + session.channelName + QStringLiteral(" :") + kCtcp + QStringLiteral("ACTION ")
+    m_session.send(QStringLiteral("PRIVMSG ") + m_session.channelName() + QStringLiteral(" :") + kCtcp + QStringLiteral("ACTION ")
                  + command.arguments + kCtcp);
-    m_lobby.displaychat(ChatColour::Purple, session.currentNick + kBlank + command.arguments);
+    m_chat.show(ChatColour::Purple, m_session.currentNick() + kBlank + command.arguments);
     return Outcome::Clear;
 }
 
 void ChatCommands::dns(const QString &hostName)
 {
-    m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Trying to resolve ") + hostName);
+    m_chat.show(ChatColour::Purple, QStringLiteral("Trying to resolve ") + hostName);
     const auto show = [this, hostName](const QString &address) {
         if (address.isEmpty())
-            m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Unable to resolve ") + hostName);
+            m_chat.show(ChatColour::Purple, QStringLiteral("Unable to resolve ") + hostName);
         else
-            m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Resolved ") + hostName + QStringLiteral(" to ") + address);
+            m_chat.show(ChatColour::Purple, QStringLiteral("Resolved ") + hostName + QStringLiteral(" to ") + address);
     };
-    if (resolver)
-        resolver->resolve(hostName, show);
+    if (m_resolver)
+        m_resolver->resolve(hostName, show);
     else
         show({});
 }
@@ -173,32 +155,29 @@ void ChatCommands::dns(const QString &hostName)
 // Away toggles; while GTA2 runs or a game is hosted the status belongs to those and stays.
 void ChatCommands::away()
 {
-    IrcSession &session = m_lobby.session();
-    if (!session.userStatus.isEmpty() && session.userStatus != QLatin1String("A"))
+    if (!m_session.userStatus().isEmpty() && m_session.userStatus() != QLatin1String("A"))
         return;
-    Roster &roster = m_lobby.roster();
-    const RosterEntry *own = roster.entry(session.currentNick);
+    const RosterEntry *own = m_roster.entry(m_session.currentNick());
     if (!own)
         return;
     if (own->status != QLatin1String("away")) {
-        roster.setStatus(session.currentNick, QStringLiteral("away"));
-        session.send(QStringLiteral("NOTICE ") + session.channelName + QStringLiteral(" :SA"));
-        session.userStatus = QStringLiteral("A");
+        m_roster.setStatus(m_session.currentNick(), QStringLiteral("away"));
+        m_session.send(QStringLiteral("NOTICE ") + m_session.channelName() + QStringLiteral(" :SA"));
+        m_session.setUserStatus(QStringLiteral("A"));
     } else {
-        roster.setStatus(session.currentNick, QStringLiteral("-"));
-        session.send(QStringLiteral("NOTICE ") + session.channelName + QStringLiteral(" :S"));
-        session.userStatus.clear();
+        m_roster.setStatus(m_session.currentNick(), QStringLiteral("-"));
+        m_session.send(QStringLiteral("NOTICE ") + m_session.channelName() + QStringLiteral(" :S"));
+        m_session.setUserStatus({});
     }
 }
 
 void ChatCommands::back()
 {
-    IrcSession &session = m_lobby.session();
-    if (session.userStatus != QLatin1String("A") || !m_lobby.roster().entry(session.currentNick))
+    if (m_session.userStatus() != QLatin1String("A") || !m_roster.entry(m_session.currentNick()))
         return;
-    m_lobby.roster().setStatus(session.currentNick, QStringLiteral("-"));
-    session.send(QStringLiteral("NOTICE ") + session.channelName + QStringLiteral(" :S"));
-    session.userStatus.clear();
+    m_roster.setStatus(m_session.currentNick(), QStringLiteral("-"));
+    m_session.send(QStringLiteral("NOTICE ") + m_session.channelName() + QStringLiteral(" :S"));
+    m_session.setUserStatus({});
 }
 
 ChatCommands::Outcome ChatCommands::msg(const Command &command, QString &nextInput)
@@ -208,9 +187,8 @@ ChatCommands::Outcome ChatCommands::msg(const Command &command, QString &nextInp
     if (recipient.isEmpty() || blank < 0)
         return Outcome::Keep;
     const QString text = trimBlanks(command.arguments.mid(blank + 1));
-    IrcSession &session = m_lobby.session();
-    session.send(QStringLiteral("PRIVMSG ") + recipient + QStringLiteral(" :") + text);
-    m_lobby.displaychat(ChatColour::Maroon, QStringLiteral("to <") + recipient + QStringLiteral("> ") + text);
+    m_session.send(QStringLiteral("PRIVMSG ") + recipient + QStringLiteral(" :") + text);
+    m_chat.show(ChatColour::Maroon, QStringLiteral("to <") + recipient + QStringLiteral("> ") + text);
     nextInput = QStringLiteral("/msg ") + recipient + kBlank;
     return Outcome::NextMessage;
 }
@@ -218,11 +196,10 @@ ChatCommands::Outcome ChatCommands::msg(const Command &command, QString &nextInp
 // The server closes the link after QUIT; signing out by decision keeps the monitor from reconnecting.
 void ChatCommands::quit(const Command &command)
 {
-    IrcSession &session = m_lobby.session();
-    session.send(QStringLiteral("QUIT :") + command.input.mid(6, 255));
-    session.skipServerRotation = true;
-    session.manualSignOut = true;
-    session.SetSignedOutState();
+    m_session.send(QStringLiteral("QUIT :") + command.input.mid(6, 255));
+    m_session.skipNextServerRotation();
+    m_session.setManualSignOut(true);
+    m_session.enterSignedOutState();
 }
 
 void ChatCommands::showHelp()
@@ -237,7 +214,7 @@ void ChatCommands::showHelp()
         "To view a players idle and connection time, type '/wi <name>' or '/whois <name>' - eg. /wi GTA2Guy",
         "To resolve a hostname to an IP, type '/dns <hostname>' - eg. /dns irc.example.net",
     };
-    m_lobby.displaychat(ChatColour::Black, QString());
+    m_chat.show(ChatColour::Black, QString());
     for (const char *line : lines)
-        m_lobby.displaychat(ChatColour::Purple, QString::fromLatin1(line));
+        m_chat.show(ChatColour::Purple, QString::fromLatin1(line));
 }

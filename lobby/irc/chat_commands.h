@@ -5,19 +5,23 @@
 #include <QString>
 #include <memory>
 
-class Lobby;
+class ChatLog;
+class IrcSession;
+class LobbyControls;
+class Roster;
 
 // The chat input's send operation: plain text to the channel, "/" commands, the help lines.
 class ChatCommands {
 public:
-    explicit ChatCommands(Lobby &lobby);
+    ChatCommands(IrcSession &session, Roster &roster, ChatLog &chat, LobbyControls &controls);
 
     // Runs the send operation on the input's text. Returns the text the input holds afterwards
     // (empty, unchanged, or "/msg Bob " for the next private message).
     QString send(const QString &input);
 
-    // Answers /dns later, on this thread, so a silent DNS server never freezes the lobby.
-    std::unique_ptr<HostNameResolver> resolver;
+    // Answers /dns later, on this thread, so a silent DNS server never freezes the lobby. Null: every
+    // look-up fails.
+    void setResolver(std::unique_ptr<HostNameResolver> resolver) { m_resolver = std::move(resolver); }
 
 private:
     // One parsed command line; `arguments` is the input from the start of the arguments.
@@ -30,7 +34,7 @@ private:
     };
     enum class Outcome { Clear, Keep, NextMessage };
 
-    Outcome run(const Command &command, int &step, QString &nextInput);
+    Outcome run(const Command &command, QString &nextInput);
     Outcome me(const Command &command);
     void dns(const QString &hostName);
     void away();
@@ -39,5 +43,9 @@ private:
     void quit(const Command &command);
     void showHelp();
 
-    Lobby &m_lobby;
+    IrcSession &m_session;
+    Roster &m_roster;
+    ChatLog &m_chat;
+    LobbyControls &m_controls;
+    std::unique_ptr<HostNameResolver> m_resolver;
 };

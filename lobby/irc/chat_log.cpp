@@ -16,28 +16,24 @@ ChatLog::ChatLog(QObject *parent)
 {
 }
 
-void ChatLog::displaychat(ChatColour colour, const QString &text)
+void ChatLog::show(ChatColour colour, const QString &text)
 {
-    int step = 1;
     try {
         QString line = text;
         line.replace(QChar(11), QLatin1Char(' '));
         // Lines never contain line ends: a network text with CR or LF would forge extra lines.
         line.replace(QLatin1Char('\r'), QLatin1Char(' '));
         line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        step = 3;
         if (m_timestamps)
             line = m_clock() + QStringLiteral(" - ") + line;
-        step = 4;
         if (m_characters > kMaxCharacters)
             clear();
-        step = 5;
         m_characters += line.size() + 2;
         m_history.append({line, colour});
         emit lineAppended(line, colour);
     } catch (const std::exception &e) {
         if (m_onFailure)
-            m_onFailure(step, failureText(e));
+            m_onFailure(failureLine(e), failureText(e));
     }
 }
 

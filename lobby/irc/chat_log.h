@@ -1,15 +1,15 @@
 #pragma once
 
-#include "common/chat_colour.h"
+#include "common/chat_sink.h"
 
 #include <QObject>
 #include <QList>
 #include <QString>
 #include <functional>
 
-// The chat history as the core sees it: every part writes its lines through displaychat. The view
-// (a text widget in the UI, a list in the tests) follows the signals.
-class ChatLog : public QObject {
+// The chat history as the core sees it: every part writes its lines through show(). The view (a text
+// widget in the UI, a list in the tests) follows the signals.
+class ChatLog : public QObject, public ChatSink {
     Q_OBJECT
 
 public:
@@ -20,7 +20,7 @@ public:
     explicit ChatLog(QObject *parent = nullptr);
 
     // Append one line in one colour. Never fails towards the caller.
-    void displaychat(ChatColour colour, const QString &text);
+    void show(ChatColour colour, const QString &text) override;
     void clear();
 
     void setTimestamps(bool on) { m_timestamps = on; }
@@ -37,8 +37,8 @@ public:
     // Characters held, counted as the history counts them (each line ends with CR LF).
     qsizetype characterCount() const { return m_characters; }
 
-    // Called when displaychat itself fails: report and notice are the caller's business.
-    void setFailureHandler(std::function<void(int step, const QString &text)> handler) { m_onFailure = std::move(handler); }
+    // Called when show() itself fails, with the failing source line: report and notice are the caller's business.
+    void setFailureHandler(std::function<void(int line, const QString &text)> handler) { m_onFailure = std::move(handler); }
 
 signals:
     // `line` is the text as shown, without line end.

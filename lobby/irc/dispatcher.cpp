@@ -1,14 +1,13 @@
 #include "dispatcher.h"
 
+#include "common/chat_sink.h"
 #include "common/duration.h"
+#include "common/lobby_controls.h"
 #include "common/lobby_error.h"
+#include "common/local_player.h"
 #include "common/random_int.h"
-#include "core/lobby.h"
 #include "irc/irc_session.h"
 #include "irc/roster.h"
-#include "protocol/alerts.h"
-#include "protocol/games_list.h"
-#include "protocol/lobby_protocol.h"
 #include "settings/session_setting.h"
 
 #include <QDateTime>
@@ -89,7 +88,7 @@ QString processRest(const QString &s)
     return restView(s).toString();
 }
 
-void Skip_value(int &position, const QString &text, QChar c)
+void skipTo(int &position, const QString &text, QChar c)
 {
     if (position < 1)
         position = 1;
@@ -97,7 +96,7 @@ void Skip_value(int &position, const QString &text, QChar c)
         ++position;
 }
 
-void AddChar(int &position, const QString &text, QString &out)
+void takeWord(int &position, const QString &text, QString &out)
 {
     if (position < 1)
         position = 1;
@@ -110,10 +109,10 @@ void AddChar(int &position, const QString &text, QString &out)
 QString IrcLine::host() const
 {
     int position = 1;
-    Skip_value(position, raw, QLatin1Char('@'));
+    skipTo(position, raw, QLatin1Char('@'));
     ++position;
     QString text;
-    AddChar(position, raw, text);
+    takeWord(position, raw, text);
     return text;
 }
 
@@ -133,8 +132,15 @@ QString IrcLine::paramsAfter(QChar c) const
 
 // --- the front end --------------------------------------------------------------------------------
 
-Dispatcher::Dispatcher(Lobby &lobby)
-    : m_lobby(lobby)
+Dispatcher::Dispatcher(IrcSession &session, Roster &roster, ChatSink &chat, LobbyControls &controls, LobbySettingsStore &settings,
+                       LocalPlayer &player, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_roster(roster)
+    , m_chat(chat)
+    , m_controls(controls)
+    , m_settings(settings)
+    , m_player(player)
 {
     const auto add = [this](const char *command, Handler handler) { m_handlers.insert(QString::fromLatin1(command), handler); };
     add("KICK", &Dispatcher::onKick);
@@ -171,39 +177,34 @@ Dispatcher::Dispatcher(Lobby &lobby)
 
 void Dispatcher::processCommand(const QString &line)
 {
-    m_step = 1;
     try {
         dispatch(line);
     } catch (const std::exception &e) {
-        reportFailure(failureText(e));
+        reportFailure(failureText(e), failureLine(e));
     } catch (...) {
-        reportFailure(QStringLiteral("Unknown error"));
+        reportFailure(QStringLiteral("Unknown error"), int(std::source_location::current().line()));
     }
 }
 
-void Dispatcher::reportFailure(const QString &text)
+void Dispatcher::reportFailure(const QString &text, int line)
 {
-    const QString number = QString::number(m_step);
-    m_lobby.displaychat(ChatColour::Black, QStringLiteral("Error processing a message: ") + text + QStringLiteral(" - Line: ") + number);
-    m_lobby.session().ErrorReport(QStringLiteral("processing error: ") + text + QStringLiteral(" - Line: ") + number);
+    const QString number = QString::number(line);
+    m_chat.show(ChatColour::Black, QStringLiteral("Error processing a message: ") + text + QStringLiteral(" - Line: ") + number);
+    m_session.reportError(QStringLiteral("processing error: ") + text + QStringLiteral(" - Line: ") + number);
 }
 
 void Dispatcher::dispatch(const QString &line)
 {
-    IrcSession &session = m_lobby.session();
     if (line.startsWith(QLatin1String("PING :"))) {
-        session.send(QStringLiteral("PONG ") + line.mid(5));
+        m_session.send(QStringLiteral("PONG ") + line.mid(5));
         return;
     }
-    step(2);
     if (line.startsWith(QLatin1String("ERROR"))) {
-        m_lobby.displaychat(ChatColour::Red, line.mid(7));
-        session.NextServer();
+        m_chat.show(ChatColour::Red, line.mid(7));
+        m_session.nextServer();
     }
-    step(3);
     if (!line.startsWith(QLatin1Char(':')))
         return;
-    step(4);
     const qsizetype firstBlank = line.indexOf(QLatin1Char(' '));
     if (firstBlank < 0)
         return;
@@ -213,7 +214,6 @@ void Dispatcher::dispatch(const QString &line)
     const qsizetype commandEnd = parts.rest.indexOf(QLatin1Char(' '));
     if (commandEnd < 0)
         return;
-    step(5);
     const QStringView prefix = QStringView(line).mid(1, firstBlank - 1);
     const qsizetype bang = prefix.indexOf(QLatin1Char('!'));
     parts.sender = (bang < 0 ? prefix : prefix.left(bang)).toString();
@@ -228,102 +228,77 @@ void Dispatcher::dispatch(const QString &line)
 
 void Dispatcher::onKick(const IrcLine &line)
 {
-    step(10);
     const QString kicked = line.param(2);
     const QString reason = line.paramsAfter(QLatin1Char(':'));
-    IrcSession &session = m_lobby.session();
-    if (kicked != session.currentNick) {
-        step(11);
-        m_lobby.roster().RemoveRosterRow(kicked);
-        m_lobby.games().RemoveGameEntry(kicked);
-        m_lobby.displaychat(ChatColour::Green, QStringLiteral("* ") + kicked + QStringLiteral(" was kicked by ") + line.sender
+    if (kicked != m_session.currentNick()) {
+        m_roster.RemoveRosterRow(kicked);
+        emit playerLeft(kicked);
+        m_chat.show(ChatColour::Green, QStringLiteral("* ") + kicked + QStringLiteral(" was kicked by ") + line.sender
                                                    + QStringLiteral(" (") + reason + QLatin1Char(')'));
-        m_lobby.roster().UpdateRosterHeader();
+        m_roster.UpdateRosterHeader();
         return;
     }
-    step(12);
-    m_lobby.displaychat(ChatColour::Green, QStringLiteral("You were kicked by ") + line.sender + QStringLiteral(" (") + reason + QLatin1Char(')'));
-    session.SignOut();
+    m_chat.show(ChatColour::Green, QStringLiteral("You were kicked by ") + line.sender + QStringLiteral(" (") + reason + QLatin1Char(')'));
+    m_session.signOut();
 }
 
 void Dispatcher::onJoin(const IrcLine &line)
 {
-    step(40);
     if (line.sender == kBot)
         return;
     const QString host = line.host();
-    IrcSession &session = m_lobby.session();
-    if (line.sender != session.currentNick) {
-        step(41);
-        LobbyProtocol &protocol = m_lobby.protocol();
-        if (protocol.hostedGame.gameAnnounced()) {
-            // The newcomer hears about the user's game at once instead of waiting for the next announcement.
-            const QString announcement = protocol.BuildAnnouncementLine(line.sender);
-            if (!announcement.isEmpty())
-                session.send(announcement);
-        }
-        if (session.userStatus == QLatin1String("A") || session.userStatus == QLatin1String("2"))
-            session.send(QStringLiteral("NOTICE ") + line.sender + QStringLiteral(" :S") + session.userStatus);
+    if (line.sender != m_session.currentNick()) {
+        emit playerJoined(line.sender);
+        if (m_session.userStatus() == QLatin1String("A") || m_session.userStatus() == QLatin1String("2"))
+            m_session.send(QStringLiteral("NOTICE ") + line.sender + QStringLiteral(" :S") + m_session.userStatus());
     } else {
-        step(42);
         const QString channel = line.param(1);
-        if (channel != session.channelName) {
-            m_lobby.displaychat(ChatColour::Red, QStringLiteral("parting ") + channel);
-            session.send(QStringLiteral("PART ") + channel);
+        if (channel != m_session.channelName()) {
+            m_chat.show(ChatColour::Red, QStringLiteral("parting ") + channel);
+            m_session.send(QStringLiteral("PART ") + channel);
         }
     }
-    step(43);
-    if (m_lobby.state().countryCode.isEmpty())
-        m_lobby.state().countryCode = QStringLiteral("--");
-    m_lobby.displaychat(ChatColour::Green, QStringLiteral("* ") + line.sender + QStringLiteral(" (") + host + QStringLiteral(") has joined (Ping ")
+    if (m_player.countryCode().isEmpty())
+        m_player.setCountryCode(QStringLiteral("--"));
+    m_chat.show(ChatColour::Green, QStringLiteral("* ") + line.sender + QStringLiteral(" (") + host + QStringLiteral(") has joined (Ping ")
                                                + QLatin1Char('-') + QLatin1Char(')'));
-    step(44);
-    m_lobby.roster().AddRosterRow(line.sender);
-    m_lobby.roster().UpdateRosterHeader();
+    m_roster.AddRosterRow(line.sender);
+    m_roster.UpdateRosterHeader();
 }
 
 void Dispatcher::onQuit(const IrcLine &line)
 {
-    step(50);
     if (isQuietSender(line.sender))
         return;
-    m_lobby.displaychat(ChatColour::Navy, line.raw.mid(1));
-    step(51);
-    m_lobby.games().RemoveGameEntry(line.sender);
-    m_lobby.roster().RemoveRosterRow(line.sender);
-    m_lobby.roster().UpdateRosterHeader();
+    m_chat.show(ChatColour::Navy, line.raw.mid(1));
+    emit playerLeft(line.sender);
+    m_roster.RemoveRosterRow(line.sender);
+    m_roster.UpdateRosterHeader();
 }
 
 void Dispatcher::onNick(const IrcLine &line)
 {
-    step(60);
     if (line.sender == kBot)
         return;
     const QString newNick = line.param(1);
-    m_lobby.displaychat(ChatColour::Green, QStringLiteral("* ") + line.sender + QStringLiteral(" is now known as ") + newNick);
-    IrcSession &session = m_lobby.session();
-    if (line.sender == session.currentNick) {
-        step(61);
-        session.currentNick = newNick;
-        m_lobby.updateTitle();
-        session.send(QStringLiteral("mode ") + session.currentNick + QStringLiteral(" -x"));
+    m_chat.show(ChatColour::Green, QStringLiteral("* ") + line.sender + QStringLiteral(" is now known as ") + newNick);
+    if (line.sender == m_session.currentNick()) {
+        m_session.setCurrentNick(newNick);
+        m_session.send(QStringLiteral("mode ") + m_session.currentNick() + QStringLiteral(" -x"));
     }
-    step(62);
-    m_lobby.roster().RenameRosterRow(line.sender, newNick);
-    m_lobby.games().RenameGameEntry(line.sender, newNick);
-    m_lobby.roster().UpdateRosterHeader();
+    m_roster.RenameRosterRow(line.sender, newNick);
+    emit playerRenamed(line.sender, newNick);
+    m_roster.UpdateRosterHeader();
 }
 
 void Dispatcher::onPart(const IrcLine &line)
 {
-    step(70);
     if (isQuietSender(line.sender))
         return;
-    m_lobby.displaychat(ChatColour::Green, QStringLiteral("* ") + line.sender + QStringLiteral(" has left"));
-    step(71);
-    m_lobby.roster().RemoveRosterRow(line.sender);
-    m_lobby.games().RemoveGameEntry(line.sender);
-    m_lobby.roster().UpdateRosterHeader();
+    m_chat.show(ChatColour::Green, QStringLiteral("* ") + line.sender + QStringLiteral(" has left"));
+    m_roster.RemoveRosterRow(line.sender);
+    emit playerLeft(line.sender);
+    m_roster.UpdateRosterHeader();
 }
 
 void Dispatcher::onIgnored(const IrcLine &)
@@ -333,8 +308,6 @@ void Dispatcher::onIgnored(const IrcLine &)
 // The first name list completes the login; later ones only add the names.
 void Dispatcher::onNames(const IrcLine &line)
 {
-    step(130);
-    Roster &roster = m_lobby.roster();
     const QString names = line.param(4);
     QStringView remaining = names;
     do {
@@ -345,301 +318,235 @@ void Dispatcher::onNames(const IrcLine &line)
         if (name.isEmpty() || name.startsWith(QLatin1Char(' ')) || (trailing && name.contains(QLatin1Char(' '))))
             continue;
         if (name != kBot)
-            roster.AddRosterRow(name.toString());
+            m_roster.AddRosterRow(name.toString());
     } while (!remaining.isEmpty());
 
-    step(131);
-    roster.UpdateRosterHeader();
-    LobbyControls &controls = m_lobby.controls();
-    controls.setCreateGameEnabled(true);
-    controls.setSendEnabled(true);
-    if (m_lobby.session().loginComplete)
+    m_roster.UpdateRosterHeader();
+    m_controls.setCreateGameEnabled(true);
+    m_controls.setSendEnabled(true);
+    if (m_session.isLoginComplete())
         return;
     loginComplete();
 }
 
 void Dispatcher::loginComplete()
 {
-    step(132);
-    IrcSession &session = m_lobby.session();
-    session.loginComplete = true;
-    m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Login complete"));
-    LobbyControls &controls = m_lobby.controls();
-    controls.setChatInputEnabled(true);
-    emit controls.focusChatInput();
-    session.manualSignOut = false;
-    step(133);
-    const QString &country = m_lobby.state().countryCode;
+    m_session.markLoginComplete();
+    m_chat.show(ChatColour::Purple, QStringLiteral("Login complete"));
+    m_controls.setChatInputEnabled(true);
+    emit m_controls.focusChatInput();
+    const QString &country = m_player.countryCode();
     if (!country.isEmpty())
-        session.send(QStringLiteral("NOTICE ") + session.channelName + QStringLiteral(" :D") + country);
-    const QString &language = m_lobby.gta2Language();
+        m_session.send(QStringLiteral("NOTICE ") + m_session.channelName() + QStringLiteral(" :D") + country);
+    const QString &language = m_player.gta2Language();
     if (!language.isEmpty() && language != QLatin1String("e"))
-        session.send(QStringLiteral("NOTICE ") + session.channelName + QStringLiteral(" :Lang ") + language);
-    session.send(QStringLiteral("WHO ") + session.channelName);
+        m_session.send(QStringLiteral("NOTICE ") + m_session.channelName() + QStringLiteral(" :Lang ") + language);
+    m_session.send(QStringLiteral("WHO ") + m_session.channelName());
 }
 
 // Only lobby users carry "GTA2LB" in their realname; their reply gives the country, or the address of
-// the host the user is about to join.
+// the host the user is about to join: the lobby protocol decides which.
 void Dispatcher::onWhoReply(const IrcLine &line)
 {
-    step(140);
     const QString &rest = line.rest;
     if (!rest.contains(QLatin1String("GTA2LB")))
         return;
     QString tokens[8];
     int position = 1;
     for (int k = 1; k <= 7; ++k) {
-        AddChar(position, rest, tokens[k]);
-        Skip_value(position, rest, QLatin1Char(' '));
+        takeWord(position, rest, tokens[k]);
+        skipTo(position, rest, QLatin1Char(' '));
         ++position;
     }
-    LobbyProtocol &protocol = m_lobby.protocol();
-    if (protocol.joinWhoPending) {
-        step(141);
-        QString address = tokens[5];
-        if (address == m_lobby.session().externalHost) {
-            m_lobby.displaychat(ChatColour::Red, QStringLiteral("This player has the same external host name as you.  GTA2 will do a LAN search "
-                                                                "for their game instead of connecting to their external IP."));
-            address.clear();
-        }
-        protocol.ContinueJoin(address);
-        protocol.joinWhoPending = false;
-        return;
-    }
-    step(142);
-    m_lobby.roster().SetRosterCountryFromWho(tokens[7], rest.right(2));
+    emit lobbyUserListed(tokens[7], tokens[5], rest.right(2));
 }
 
 void Dispatcher::onEndOfWho(const IrcLine &)
 {
-    step(150);
-    m_lobby.roster().ResortList();
+    m_roster.ResortList();
 }
 
 // --- messages -------------------------------------------------------------------------------------
 
 void Dispatcher::onNotice(const IrcLine &line)
 {
-    step(20);
     if (line.sender == kNickServ) {
         nickServDialogue(line);
         return;
     }
-    step(21);
-    m_lobby.protocol().HandleLobbyNotice(line.sender, line.host(), line.params);
+    emit lobbyNotice(line.sender, line.host(), line.params);
 }
 
 void Dispatcher::nickServDialogue(const IrcLine &line)
 {
-    step(22);
     const QString text = line.param(2);
-    IrcSession &session = m_lobby.session();
     const bool chatter = text.startsWith(kNickServHint)
                          || text.startsWith(QLatin1String("please choose a different nick."))
                          || text.startsWith(QLatin1String("If you do not change"));
     if (!chatter) {
         if (text.startsWith(QLatin1String("This nickname is registered and protected"))) {
-            step(23);
-            m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Sending your IRC password to NICKSERV."));
+            m_chat.show(ChatColour::Purple, QStringLiteral("Sending your IRC password to NICKSERV."));
             // Without a password the server would keep the user waiting; the placeholder gets a clear refusal.
-            if (session.ircPassword.isEmpty())
-                session.ircPassword = sessionSetting(m_lobby.settings(), SessionSetting::PlaceholderPassword);
-            session.send(QStringLiteral("NICKSERV identify ") + session.ircPassword);
+            if (m_session.password().isEmpty())
+                m_session.setPassword(sessionSetting(m_settings, SessionSetting::PlaceholderPassword));
+            m_session.send(QStringLiteral("NICKSERV identify ") + m_session.password());
         } else {
-            m_lobby.displaychat(ChatColour::Red, text);
+            m_chat.show(ChatColour::Red, text);
         }
     }
-    step(24);
     if (line.params.contains(QLatin1String("Password incorrect."))) {
-        session.SignOut();
+        m_session.signOut();
     } else if (line.params.contains(QLatin1String("Ghost with your nick has been killed"))) {
-        step(25);
-        m_lobby.displaychat(ChatColour::Red, QStringLiteral("Changing your IRC name to ") + session.wantedNick);
-        session.send(QStringLiteral("nick ") + session.wantedNick);
-        m_lobby.updateTitle();
+        m_chat.show(ChatColour::Red, QStringLiteral("Changing your IRC name to ") + m_session.wantedNick());
+        m_session.send(QStringLiteral("nick ") + m_session.wantedNick());
     }
 }
 
 void Dispatcher::onPrivmsg(const IrcLine &line)
 {
-    step(30);
     const QString text = line.param(2);
-    m_lobby.alerts().AlertChatMessage(text);
-    step(31);
-    const IrcSession &session = m_lobby.session();
+    emit messageReceived(text);
     const QString target = line.param(1);
-    if (target != session.channelName) {
-        if (target.toUpper() != session.currentNick.toUpper())
+    if (target != m_session.channelName()) {
+        if (target.toUpper() != m_session.currentNick().toUpper())
             return;
         // A CTCP request: nothing to show and nothing to answer.
         if (text.endsWith(QChar(1)))
             return;
-        step(32);
-        m_lobby.alerts().AlertPrivateMessage();
-        m_lobby.displaychat(ChatColour::Maroon, QStringLiteral("from <") + line.sender + QStringLiteral("> ") + text);
+        emit privateMessageReceived();
+        m_chat.show(ChatColour::Maroon, QStringLiteral("from <") + line.sender + QStringLiteral("> ") + text);
         return;
     }
-    step(33);
     if (text.startsWith(kAction)) {
         // The action text keeps its leading blank and loses the closing code 1.
-        m_lobby.displaychat(ChatColour::Purple, QStringLiteral("- ") + line.sender + text.mid(7, qMax<qsizetype>(0, text.size() - 8)));
+        m_chat.show(ChatColour::Purple, QStringLiteral("- ") + line.sender + text.mid(7, qMax<qsizetype>(0, text.size() - 8)));
         return;
     }
-    m_lobby.displaychat(ChatColour::Black, QLatin1Char('<') + line.sender + QStringLiteral("> ") + text);
+    m_chat.show(ChatColour::Black, QLatin1Char('<') + line.sender + QStringLiteral("> ") + text);
 }
 
 // --- topic ----------------------------------------------------------------------------------------
 
 void Dispatcher::onTopic(const IrcLine &line)
 {
-    step(80);
     const QString topic = line.paramsAfter(QLatin1Char(':'));
-    m_lobby.displaychat(ChatColour::Green, QStringLiteral("Topic is \"") + topic + QLatin1Char('"'));
-    m_lobby.controls().setTopic(topic);
+    m_chat.show(ChatColour::Green, QStringLiteral("Topic is \"") + topic + QLatin1Char('"'));
+    m_controls.setTopic(topic);
 }
 
 void Dispatcher::onNoTopic(const IrcLine &)
 {
-    step(90);
-    m_lobby.controls().setTopic(QStringLiteral("No topic set"));
+    m_controls.setTopic(QStringLiteral("No topic set"));
 }
 
 void Dispatcher::onTopicReply(const IrcLine &line)
 {
-    step(180);
     const QString topic = line.paramsAfter(QLatin1Char(':'));
-    LobbyControls &controls = m_lobby.controls();
-    controls.setTopic(topic);
-    m_lobby.displaychat(ChatColour::Green, QStringLiteral("Topic is \"") + topic + QLatin1Char('"'));
-    controls.setChatInputEnabled(true);
-    emit controls.focusChatInput();
+    m_controls.setTopic(topic);
+    m_chat.show(ChatColour::Green, QStringLiteral("Topic is \"") + topic + QLatin1Char('"'));
+    m_controls.setChatInputEnabled(true);
+    emit m_controls.focusChatInput();
 }
 
 // --- registration ---------------------------------------------------------------------------------
 
 void Dispatcher::onWelcome(const IrcLine &line)
 {
-    step(100);
-    IrcSession &session = m_lobby.session();
     // The welcome text ends in the user's own prefix: what follows its "@" is the host the world sees.
-    session.externalHost = line.paramsAfter(QLatin1Char('@'));
-    session.currentNick = line.param(1);
-    m_lobby.updateTitle();
-    session.welcomed = true;
-    if (session.ghostPending) {
-        session.ghostPending = false;
+    if (m_session.markWelcomed(line.param(1), line.paramsAfter(QLatin1Char('@'))))
         sendGhost();
-    }
 }
 
 void Dispatcher::sendGhost()
 {
-    const IrcSession &session = m_lobby.session();
-    m_lobby.session().send(QStringLiteral("nickserv GHOST ") + session.wantedNick + QLatin1Char(' ') + session.ircPassword);
+    m_session.send(QStringLiteral("nickserv GHOST ") + m_session.wantedNick() + QLatin1Char(' ') + m_session.password());
 }
 
 void Dispatcher::onUseOtherServer(const IrcLine &line)
 {
-    step(110);
-    m_lobby.displaychat(ChatColour::Red, processRest(line.params));
+    m_chat.show(ChatColour::Red, processRest(line.params));
 }
 
 void Dispatcher::onEndOfMotd(const IrcLine &)
 {
-    step(190);
-    IrcSession &session = m_lobby.session();
     // With mode x on, WHO replies would carry a cloaked host that nobody can connect to.
-    session.send(QStringLiteral("mode ") + session.currentNick + QStringLiteral(" -x"));
-    session.send(QStringLiteral("JOIN ") + session.channelName + QLatin1Char(' ') + session.channelKey);
+    m_session.send(QStringLiteral("mode ") + m_session.currentNick() + QStringLiteral(" -x"));
+    m_session.send(QStringLiteral("JOIN ") + m_session.channelName() + QLatin1Char(' ') + m_session.channelKey());
 }
 
 void Dispatcher::onChannelRefused(const IrcLine &)
 {
-    step(220);
-    const QString helpSite = sessionSetting(m_lobby.settings(), SessionSetting::HelpSite);
-    m_lobby.displaychat(ChatColour::Red, QStringLiteral("The channel key has changed.  You made need a new version.  Check ") + helpSite
+    const QString helpSite = sessionSetting(m_settings, SessionSetting::HelpSite);
+    m_chat.show(ChatColour::Red, QStringLiteral("The channel key has changed.  You made need a new version.  Check ") + helpSite
                                              + QStringLiteral(" for updates."));
-    m_lobby.session().SignOut();
+    m_session.signOut();
 }
 
 void Dispatcher::onBanned(const IrcLine &)
 {
-    step(230);
-    m_lobby.displaychat(ChatColour::Red, QStringLiteral("Access denied! You are banned for some reason.  Probably nothing personal."));
-    m_lobby.session().SignOut();
+    m_chat.show(ChatColour::Red, QStringLiteral("Access denied! You are banned for some reason.  Probably nothing personal."));
+    m_session.signOut();
 }
 
 void Dispatcher::onErroneousNick(const IrcLine &)
 {
-    step(240);
-    m_lobby.displaychat(ChatColour::Red, QStringLiteral("This name contains illegal characters."));
+    m_chat.show(ChatColour::Red, QStringLiteral("This name contains illegal characters."));
     takeTemporaryNick();
 }
 
 void Dispatcher::onNickInUse(const IrcLine &line)
 {
-    step(250);
-    m_lobby.displaychat(ChatColour::Red, line.params);
+    m_chat.show(ChatColour::Red, line.params);
     takeTemporaryNick();
-    IrcSession &session = m_lobby.session();
     // NickServ frees the chosen name from whoever holds it; its answer then takes the name back.
     // A server takes no commands before its welcome, so a collision at sign-in asks after it.
-    if (session.ircPassword.isEmpty())
+    if (m_session.password().isEmpty())
         return;
-    if (session.welcomed)
+    if (m_session.isWelcomed())
         sendGhost();
     else
-        session.ghostPending = true;
+        m_session.deferGhost();
 }
 
 void Dispatcher::takeTemporaryNick()
 {
-    IrcSession &session = m_lobby.session();
-    session.currentNick = QStringLiteral("Ped") + QString::number(RandomInt(0, 999));
-    m_lobby.displaychat(ChatColour::Red, QStringLiteral("Changing your IRC name to ") + session.currentNick);
-    session.send(QStringLiteral("NICK ") + session.currentNick);
-    m_lobby.updateTitle();
+    const QString nick = QStringLiteral("Ped") + QString::number(RandomInt(0, 999));
+    m_session.setCurrentNick(nick);
+    m_chat.show(ChatColour::Red, QStringLiteral("Changing your IRC name to ") + nick);
+    m_session.send(QStringLiteral("NICK ") + nick);
 }
 
 // --- server replies shown as they are ---------------------------------------------------------------
 
 void Dispatcher::onWhoisRegistered(const IrcLine &line)
 {
-    step(160);
-    m_lobby.displaychat(ChatColour::Purple, line.param(3));
+    m_chat.show(ChatColour::Purple, line.param(3));
 }
 
 void Dispatcher::onWhoisUser(const IrcLine &line)
 {
-    step(170);
-    m_lobby.displaychat(ChatColour::Purple, line.params);
+    m_chat.show(ChatColour::Purple, line.params);
 }
 
 void Dispatcher::onWhoisIdle(const IrcLine &line)
 {
-    step(200);
     const QString nick = line.param(2);
     const qint64 idle = toNumber(line.param(3));
-    step(201);
     const qint64 signon = toNumber(line.param(4));
-    step(202);
     // Seconds after 1970 as the server counts them, shown without a time-zone shift.
     const QDateTime since = QDateTime::fromSecsSinceEpoch(signon, Qt::UTC);
     if (!since.isValid())
         throw LobbyError(QStringLiteral("Overflow"));
-    step(203);
-    m_lobby.displaychat(ChatColour::Purple, nick + QStringLiteral(" has been idle for ") + FormatDuration(idle, 2) + QStringLiteral(", connected since ")
+    m_chat.show(ChatColour::Purple, nick + QStringLiteral(" has been idle for ") + FormatDuration(idle, 2) + QStringLiteral(", connected since ")
                                                 + QLocale::system().toString(since, QLocale::ShortFormat));
 }
 
 void Dispatcher::onServerComplaint(const IrcLine &line)
 {
-    step(210);
-    m_lobby.displaychat(ChatColour::Olive, line.raw);
+    m_chat.show(ChatColour::Olive, line.raw);
 }
 
 void Dispatcher::onNoNickGiven(const IrcLine &)
 {
-    step(260);
-    m_lobby.displaychat(ChatColour::Black, QStringLiteral("<!> You have to enter a name"));
+    m_chat.show(ChatColour::Black, QStringLiteral("<!> You have to enter a name"));
 }

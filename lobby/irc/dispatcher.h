@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QStringView>
-#include <functional>
 
-class Lobby;
+class ChatSink;
+class IrcSession;
+class LobbyControls;
+class LobbySettingsStore;
+class LocalPlayer;
+class Roster;
 
 // The parts of one server line, valid while it is processed.
 struct IrcLine {
@@ -29,26 +34,44 @@ QString processRest(const QString &s);
 QStringView paramView(QStringView s);
 QStringView restView(QStringView s);
 // Moves `position` (1-based) forward until it stands on `c` or is past the end.
-void Skip_value(int &position, const QString &text, QChar c);
+void skipTo(int &position, const QString &text, QChar c);
 // `out` = characters from `position` to the next blank or the end; `position` moves to that blank.
-void AddChar(int &position, const QString &text, QString &out);
+void takeWord(int &position, const QString &text, QString &out);
 
-// processCommand: acts on each complete server line through a table of short handlers.
-class Dispatcher {
+// Acts on each complete server line through a table of short handlers. What belongs to the IRC
+// session (sign-in, nicks, the roster, the chat, the topic) it does itself; what the lobby's game
+// directory needs it announces as events.
+class Dispatcher : public QObject {
+    Q_OBJECT
+
 public:
-    explicit Dispatcher(Lobby &lobby);
+    Dispatcher(IrcSession &session, Roster &roster, ChatSink &chat, LobbyControls &controls, LobbySettingsStore &settings,
+               LocalPlayer &player, QObject *parent = nullptr);
 
     // Never throws: a failure abandons the line with the error line and report.
     void processCommand(const QString &line);
+
+signals:
+    // Another player joined the channel (before the lobby greets them with its status).
+    void playerJoined(const QString &nick);
+    // A player left the channel: parted, quit or was kicked.
+    void playerLeft(const QString &nick);
+    void playerRenamed(const QString &oldNick, const QString &newNick);
+    // A notice not from NickServ: the lobby's coded messages travel in these.
+    void lobbyNotice(const QString &sender, const QString &host, const QString &params);
+    // A WHO reply for a lobby user (realname tagged "GTA2LB"): nick, host and the realname's last two
+    // characters, the country code.
+    void lobbyUserListed(const QString &nick, const QString &host, const QString &countryCode);
+    // Any PRIVMSG text, before it is shown; then, for one addressed to the user, privateMessageReceived.
+    void messageReceived(const QString &text);
+    void privateMessageReceived();
 
 private:
     void sendGhost();
     using Handler = void (Dispatcher::*)(const IrcLine &);
 
     void dispatch(const QString &line);
-    void reportFailure(const QString &text);
-    // Names the step that runs next, for the error line.
-    void step(int number) { m_step = number; }
+    void reportFailure(const QString &text, int line);
 
     void onKick(const IrcLine &line);
     void onNotice(const IrcLine &line);
@@ -81,7 +104,11 @@ private:
     void loginComplete();
     void takeTemporaryNick();
 
-    Lobby &m_lobby;
+    IrcSession &m_session;
+    Roster &m_roster;
+    ChatSink &m_chat;
+    LobbyControls &m_controls;
+    LobbySettingsStore &m_settings;
+    LocalPlayer &m_player;
     QHash<QString, Handler> m_handlers;
-    int m_step = 0;
 };

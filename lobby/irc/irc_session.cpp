@@ -1,25 +1,29 @@
 #include "irc_session.h"
 
 #include "common/app_info.h"
+#include "common/chat_sink.h"
+#include "common/lobby_controls.h"
 #include "common/lobby_error.h"
+#include "common/local_player.h"
 #include "common/random_int.h"
-#include "core/lobby.h"
-#include "gta2/gta2_install.h"
-#include "protocol/games_list.h"
-#include "irc/roster.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/session_setting.h"
 
 #include <QStringDecoder>
 #include <QTcpSocket>
 
-IrcSession::IrcSession(Lobby &lobby, QObject *parent)
+IrcSession::IrcSession(LobbySettingsStore &settings, LocalPlayer &player, LobbyControls &controls, ChatSink &chat, Hooks hooks,
+                       QObject *parent)
     : QObject(parent)
-    , m_lobby(lobby)
+    , m_settings(settings)
+    , m_player(player)
+    , m_controls(controls)
+    , m_chat(chat)
+    , m_hooks(std::move(hooks))
     , m_socket(new QTcpSocket(this))
 {
-    m_timTimeout.setInterval(kTimeoutMs);
-    connect(&m_timTimeout, &QTimer::timeout, this, &IrcSession::onTimeout);
+    m_signInTimeout.setInterval(kTimeoutMs);
+    connect(&m_signInTimeout, &QTimer::timeout, this, &IrcSession::onTimeout);
     connect(m_socket, &QTcpSocket::connected, this, &IrcSession::onConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &IrcSession::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &IrcSession::onDisconnected);
@@ -40,59 +44,78 @@ QString IrcSession::hostOf(const QString &entry)
 
 void IrcSession::setSignInControls(bool signInEnabled)
 {
-    m_lobby.controls().setSignInEnabled(signInEnabled);
+    m_controls.setSignInEnabled(signInEnabled);
 }
 
-void IrcSession::cmdConnect_click()
+void IrcSession::setCurrentNick(const QString &nick)
 {
-    int step = 1;
+    m_currentNick = nick;
+    emit currentNickChanged(nick);
+}
+
+void IrcSession::resetRegistrationForTest(const QString &nick, const QString &externalHost)
+{
+    m_wantedNick = nick;
+    setCurrentNick(nick);
+    m_externalHost = externalHost;
+    m_password.clear();
+    m_userStatus.clear();
+    m_loginComplete = false;
+    m_welcomed = false;
+    m_ghostPending = false;
+}
+
+void IrcSession::markLoginComplete()
+{
+    m_loginComplete = true;
+    m_manualSignOut = false;
+}
+
+bool IrcSession::markWelcomed(const QString &nick, const QString &externalHost)
+{
+    m_externalHost = externalHost;
+    setCurrentNick(nick);
+    m_welcomed = true;
+    const bool ghost = m_ghostPending;
+    m_ghostPending = false;
+    return ghost;
+}
+
+void IrcSession::signIn()
+{
     try {
         closeSocket();
-        step = 2;
-        LobbySettingsStore &store = m_lobby.settings();
-        channelName = sessionSetting(store, SessionSetting::Channel);
-        channelKey = sessionSetting(store, SessionSetting::ChannelKey);
-        ircPort = sessionSetting(store, SessionSetting::Port);
-        step = 3;
+        m_channelName = sessionSetting(m_settings, SessionSetting::Channel);
+        m_channelKey = sessionSetting(m_settings, SessionSetting::ChannelKey);
+        m_port = sessionSetting(m_settings, SessionSetting::Port);
         setSignInControls(false);
-        signInPending = true;
-        tcpConnected = false;
-        step = 4;
-        if (wantedNick.isEmpty()) {
-            wantedNick = QStringLiteral("Ped") + QString::number(RandomInt(0, 999));
+        m_signInPending = true;
+        m_tcpConnected = false;
+        if (m_wantedNick.isEmpty()) {
+            m_wantedNick = QStringLiteral("Ped") + QString::number(RandomInt(0, 999));
             setSignInControls(true);
             return;
         }
-        step = 5;
-        m_lobby.gta2().DisplayVerInfo();
-        step = 6;
-        m_lobby.gta2().setFolder(m_lobby.gta2().folder());
-        continueSignIn();
+        if (!m_hooks.checkGame) {
+            startConnecting();
+            return;
+        }
+        // Without GTA2 the check asks for its folder; a cancelled question ends the attempt quietly.
+        m_hooks.checkGame([this](bool found) { continueSignIn(found); });
     } catch (const std::exception &e) {
         const QString text = failureText(e);
-        m_lobby.displaychat(ChatColour::Red, text == QLatin1String("Path not found")
-                                                 ? QStringLiteral("GTA2 folder was not found!")
-                                                 : QStringLiteral("Error connecting: ") + text + QStringLiteral(" Line: ") + QString::number(step));
+        m_chat.show(ChatColour::Red, text == QLatin1String("Path not found")
+                                         ? QStringLiteral("GTA2 folder was not found!")
+                                         : QStringLiteral("Error connecting: ") + text + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
         setSignInControls(true);
     }
 }
 
-// Step 7 of the sign-in: without gta2.exe in the folder the folder dialog is shown and the test repeats;
-// a cancelled dialog ends the attempt quietly.
-void IrcSession::continueSignIn()
+void IrcSession::continueSignIn(bool gameFound)
 {
-    Gta2Install &gta2 = m_lobby.gta2();
-    if (!gta2.hasExecutable()) {
-        if (gta2.browseCancelled) {
-            gta2.browseCancelled = false;
-            signInPending = false;
-            setSignInControls(true);
-            return;
-        }
-        gta2.BrowseForGTA2Folder([this](bool) {
-            setSignInControls(true);
-            continueSignIn();
-        });
+    if (!gameFound) {
+        m_signInPending = false;
+        setSignInControls(true);
         return;
     }
     startConnecting();
@@ -100,15 +123,12 @@ void IrcSession::continueSignIn()
 
 void IrcSession::startConnecting()
 {
-    int step = 8;
     try {
-        m_timTimeout.start();
-        step = 9;
-        const QString entry = serverList.at(size_t(serverIndex));
-        m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Connecting to server: ") + entry + QStringLiteral(" port ") + ircPort);
-        step = 10;
+        m_signInTimeout.start();
+        const QString entry = m_serverList.at(size_t(m_serverIndex));
+        m_chat.show(ChatColour::Purple, QStringLiteral("Connecting to server: ") + entry + QStringLiteral(" port ") + m_port);
         bool portOk = false;
-        const uint port = ircPort.trimmed().toUInt(&portOk);
+        const uint port = m_port.trimmed().toUInt(&portOk);
         if (!portOk || port == 0 || port > 65535)
             throw LobbyError(QStringLiteral("Invalid port number"));
         m_remoteClosed = false;
@@ -116,27 +136,27 @@ void IrcSession::startConnecting()
         m_lineBuffer.clear();
         m_discardingLongLine = false;
         m_socket->connectToHost(hostOf(entry), quint16(port));
-        step = 11;
-        m_lobby.controls().setSignOutEnabled(true);
+        m_controls.setSignOutEnabled(true);
         setSignInControls(false);
     } catch (const std::exception &e) {
-        m_lobby.displaychat(ChatColour::Red, QStringLiteral("Error connecting: ") + failureText(e) + QStringLiteral(" Line: ") + QString::number(step));
+        m_chat.show(ChatColour::Red, QStringLiteral("Error connecting: ") + failureText(e) + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
         setSignInControls(true);
     }
 }
 
 void IrcSession::onConnected()
 {
-    tcpConnected = true;
-    welcomed = false;
-    ghostPending = false;
-    m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Logging in"));
-    signInPending = false;
-    send(QStringLiteral("NICK ") + wantedNick);
-    const QString tag = m_lobby.state().behindRouter ? QStringLiteral(" AnywhereLobby :") + AppInfo::realnameTag() + QStringLiteral(" R")
-                                                     : QStringLiteral(" AnywhereLobby :") + AppInfo::realnameTag() + QStringLiteral(" ");
-    send(QStringLiteral("USER ") + wantedNick + QLatin1Char(' ') + m_socket->localAddress().toString() + tag
-         + m_lobby.gta2().versionCode() + QLatin1Char(' ') + m_lobby.state().countryCode);
+    m_tcpConnected = true;
+    m_welcomed = false;
+    m_ghostPending = false;
+    m_chat.show(ChatColour::Purple, QStringLiteral("Logging in"));
+    m_signInPending = false;
+    send(QStringLiteral("NICK ") + m_wantedNick);
+    const QString tag = m_player.behindRouter() ? QStringLiteral(" AnywhereLobby :") + AppInfo::realnameTag() + QStringLiteral(" R")
+                                                : QStringLiteral(" AnywhereLobby :") + AppInfo::realnameTag() + QStringLiteral(" ");
+    const QString versionCode = m_hooks.gameVersionCode ? m_hooks.gameVersionCode() : QStringLiteral("?");
+    send(QStringLiteral("USER ") + m_wantedNick + QLatin1Char(' ') + m_socket->localAddress().toString() + tag + versionCode
+         + QLatin1Char(' ') + m_player.countryCode());
 }
 
 void IrcSession::onReadyRead()
@@ -156,12 +176,10 @@ void IrcSession::receiveBytesForTest(const QByteArray &bytes)
 
 void IrcSession::processBytes(const QByteArray &bytes)
 {
-    int location = 1;
     try {
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             const char byte = bytes.at(i);
             if (byte == '\n') {
-                location = 2;
                 if (m_discardingLongLine) {
                     m_discardingLongLine = false;
                     continue;
@@ -170,11 +188,9 @@ void IrcSession::processBytes(const QByteArray &bytes)
                 m_lineBuffer.clear();
                 if (m_lineHandler)
                     m_lineHandler(line);
-                location = 3;
                 // The dispatcher may have signed out: the rest of the block belongs to no session.
                 if (!m_receivingForTest && socketState() != SocketState::Connected)
                     return;
-                location = 1;
             } else if (byte == '\r' || m_discardingLongLine) {
                 continue;
             } else {
@@ -182,17 +198,17 @@ void IrcSession::processBytes(const QByteArray &bytes)
                     m_lineBuffer.clear();
                     m_lineBuffer.squeeze();
                     m_discardingLongLine = true;
-                    m_lobby.displaychat(ChatColour::Red, QStringLiteral("The server sent a line longer than 1 MiB; it was dropped."));
+                    m_chat.show(ChatColour::Red, QStringLiteral("The server sent a line longer than 1 MiB; it was dropped."));
                     continue;
                 }
                 m_lineBuffer.append(byte);
             }
         }
     } catch (const std::exception &e) {
-        const QString n = QString::number(location);
-        m_lobby.displaychat(ChatColour::Black, QStringLiteral("error during data arrival: ") + n + QLatin1Char(' ') + failureText(e));
+        const QString n = QString::number(failureLine(e));
+        m_chat.show(ChatColour::Black, QStringLiteral("error during data arrival: ") + n + QLatin1Char(' ') + failureText(e));
         send(QStringLiteral("PRIVMSG GTA2LBBOT :DA") + n + QLatin1Char(' ') + n);
-        SignOut();
+        signOut();
     }
 }
 
@@ -209,7 +225,7 @@ QString IrcSession::decodeLine(const QByteArray &bytes)
 void IrcSession::send(const QString &line)
 {
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
-        m_lobby.displaychat(ChatColour::Red, QStringLiteral("Unable to send data.  Not connected?"));
+        m_chat.show(ChatColour::Red, QStringLiteral("Unable to send data.  Not connected?"));
         return;
     }
     QByteArray bytes = line.toUtf8();
@@ -217,24 +233,19 @@ void IrcSession::send(const QString &line)
     bytes.replace('\r', ' ').replace('\n', ' ');
     bytes.append("\r\n");
     if (m_socket->write(bytes) != bytes.size())
-        m_lobby.displaychat(ChatColour::Red, QStringLiteral("Unable to send data.  Not connected?"));
+        m_chat.show(ChatColour::Red, QStringLiteral("Unable to send data.  Not connected?"));
 }
 
-void IrcSession::ErrorReport(const QString &text)
-{
-    send(QStringLiteral("PRIVMSG GTA2LBBOT : ") + text);
-}
-
-void IrcSession::SignOut()
+void IrcSession::signOut()
 {
     if (m_socket->state() == QAbstractSocket::ConnectedState) {
         send(QStringLiteral("QUIT :signed out"));
         m_socket->flush();
     }
-    m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Disconnected"));
+    m_chat.show(ChatColour::Purple, QStringLiteral("Disconnected"));
     closeSocket();
-    manualSignOut = true;
-    SetSignedOutState();
+    m_manualSignOut = true;
+    enterSignedOutState();
 }
 
 void IrcSession::closeSocket()
@@ -251,54 +262,46 @@ void IrcSession::closeSocket()
     m_errorState = false;
 }
 
-void IrcSession::SetSignedOutState()
+void IrcSession::enterSignedOutState()
 {
+    m_loginComplete = false;
+    m_signInTimeout.stop();
     emit signedOut();
-    m_lobby.roster().ClearRoster();
-    LobbyControls &controls = m_lobby.controls();
-    controls.setChatInputEnabled(false);
-    loginComplete = false;
-    m_lobby.games().ClearGameEntries();
-    m_timTimeout.stop();
-    controls.setCreateGameEnabled(false);
-    controls.setSendEnabled(false);
-    controls.setSignOutEnabled(false);
-    controls.setSignInEnabled(true);
 }
 
-void IrcSession::NextServer()
+void IrcSession::nextServer()
 {
-    if (skipServerRotation) {
-        skipServerRotation = false;
+    if (m_skipServerRotation) {
+        m_skipServerRotation = false;
         return;
     }
-    ++serverIndex;
-    if (serverIndex > kServerSlots - 1)
-        serverIndex = 0;
-    if (serverList.at(size_t(serverIndex)).isEmpty())
-        serverIndex = 0;
-    m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Server changed to: ") + serverList.at(size_t(serverIndex)));
+    ++m_serverIndex;
+    if (m_serverIndex > kServerSlots - 1)
+        m_serverIndex = 0;
+    if (m_serverList.at(size_t(m_serverIndex)).isEmpty())
+        m_serverIndex = 0;
+    m_chat.show(ChatColour::Purple, QStringLiteral("Server changed to: ") + m_serverList.at(size_t(m_serverIndex)));
 }
 
-void IrcSession::AutoReconnect()
+void IrcSession::reconnectIfWanted()
 {
-    if (manualSignOut || !m_lobby.settings().record().Reconnect)
+    if (m_manualSignOut || !m_settings.record().Reconnect)
         return;
-    cmdConnect_click();
-    m_lobby.displaychat(ChatColour::Purple, QStringLiteral("* Reconnecting... *"));
+    signIn();
+    m_chat.show(ChatColour::Purple, QStringLiteral("* Reconnecting... *"));
 }
 
 void IrcSession::onTimeout()
 {
-    if (tcpConnected)
+    if (m_tcpConnected)
         return;
-    m_lobby.displaychat(ChatColour::Purple, QStringLiteral("The connection to the server timed out"));
-    manualSignOut = false;
-    m_timTimeout.stop();
+    m_chat.show(ChatColour::Purple, QStringLiteral("The connection to the server timed out"));
+    m_manualSignOut = false;
+    m_signInTimeout.stop();
     closeSocket();
-    NextServer();
-    SetSignedOutState();
-    AutoReconnect();
+    nextServer();
+    enterSignedOutState();
+    reconnectIfWanted();
 }
 
 void IrcSession::onDisconnected()
@@ -320,7 +323,7 @@ void IrcSession::onError()
     }
     m_errorState = true;
     if (error == QAbstractSocket::ConnectionRefusedError)
-        m_lobby.displaychat(ChatColour::Purple, QStringLiteral("Connection is forcefully rejected - Make sure Anywhere Lobby is allowed in your application firewall"));
+        m_chat.show(ChatColour::Purple, QStringLiteral("Connection is forcefully rejected - Make sure Anywhere Lobby is allowed in your application firewall"));
 }
 
 IrcSession::SocketState IrcSession::socketState() const

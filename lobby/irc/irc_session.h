@@ -1,19 +1,25 @@
 #pragma once
 
+#include "irc/line_sender.h"
+
 #include <QByteArray>
-#include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <array>
 #include <functional>
 
-class Lobby;
+class ChatSink;
+class LobbyControls;
+class LobbySettingsStore;
+class LocalPlayer;
 class QTcpSocket;
 
-// The one IRC connection: sign-in, the received bytes turned into lines, sending, signing out, the
-// 10-second connection time-out, server rotation and the automatic reconnect.
-class IrcSession : public QObject {
+// The one IRC connection and its sign-in: the received bytes turned into lines, sending, signing out,
+// the 10-second connection time-out, server rotation and the automatic reconnect. It knows nothing of
+// GTA2 or of the lobby's messages: the game check before a sign-in is a hook, the lines go to a
+// handler, and a sign-out is a signal for the owners of what a session fills.
+class IrcSession : public QObject, public LineSender {
     Q_OBJECT
 
 public:
@@ -36,38 +42,29 @@ public:
     // A line longer than this without a line feed is dropped: an unbounded buffer lets a server exhaust memory.
     static constexpr qsizetype kMaxLineBytes = 1024 * 1024;
 
-    // The session record.
-    QString channelName = QStringLiteral("#gta2lb");
-    QString channelKey = QStringLiteral("plinkus");
-    QString ircPort = QStringLiteral("8067");
-    std::array<QString, kServerSlots> serverList;
-    qint16 serverIndex = 0;
-    QString wantedNick;
-    QString currentNick;
-    QString ircPassword;
-    bool tcpConnected = false;
-    bool signInPending = false;
-    bool manualSignOut = true;
-    bool skipServerRotation = false;
-    bool loginComplete = false;
-    QString externalHost;
-    bool welcomed = false;     // the server sent its welcome (001) in this session
-    bool ghostPending = false; // a GHOST waits for the welcome
-    QString userStatus;
+    using ServerList = std::array<QString, kServerSlots>;
+    // Runs before every sign-in; answers whether the sign-in may go on (false: the user gave up).
+    using GameCheck = std::function<void(std::function<void(bool found)> answer)>;
+    struct Hooks {
+        GameCheck checkGame;                        // null: always go on
+        std::function<QString()> gameVersionCode;   // for the USER line; null: "?"
+    };
 
-    explicit IrcSession(Lobby &lobby, QObject *parent = nullptr);
+    IrcSession(LobbySettingsStore &settings, LocalPlayer &player, LobbyControls &controls, ChatSink &chat,
+               Hooks hooks = {}, QObject *parent = nullptr);
     ~IrcSession() override;
 
-    // Sign in (the Sign In button and menu entry, start-up, AutoReconnect).
-    void cmdConnect_click();
-    void SignOut();
-    // Send one line; CR LF is added. A failure is shown, never raised.
-    void send(const QString &line);
-    void SetSignedOutState();
-    void NextServer();
-    void AutoReconnect();
-    // "PRIVMSG GTA2LBBOT : " + text.
-    void ErrorReport(const QString &text);
+    // Sign in (the Sign In button and menu entry, start-up, the automatic reconnect).
+    void signIn();
+    // QUIT, close, and the signed-out state; a sign-out by the user's decision.
+    void signOut();
+    void send(const QString &line) override;
+    // Forgets the session: login and time-out end, signedOut() tells the rest.
+    void enterSignedOutState();
+    void nextServer();
+    // The next NextServer() call leaves the server as it is (a /quit).
+    void skipNextServerRotation() { m_skipServerRotation = true; }
+    void reconnectIfWanted();
 
     SocketState socketState() const;
     // Close the socket without sending QUIT.
@@ -80,15 +77,59 @@ public:
     // Test and fuzz seam: `bytes` take the receive path as if a connected socket had delivered them. A
     // sign-out on one of their lines discards the rest, as on a real link.
     void receiveBytesForTest(const QByteArray &bytes);
+    QTimer &timeoutTimer() { return m_signInTimeout; }
+    // Bench and fuzz seam: a user called `nick`, seen from `externalHost`, who has just connected and is
+    // not yet welcomed, as at the start of a registration; password and status cleared.
+    void resetRegistrationForTest(const QString &nick, const QString &externalHost);
 
-    QTimer &timeoutTimer() { return m_timTimeout; }
+    // The channel, its key and the port, as read from the settings at the last sign-in.
+    const QString &channelName() const { return m_channelName; }
+    const QString &channelKey() const { return m_channelKey; }
+    const QString &port() const { return m_port; }
+    const ServerList &serverList() const { return m_serverList; }
+    void setServerList(const ServerList &servers) { m_serverList = servers; }
+    void setServer(int slot, const QString &entry) { m_serverList.at(size_t(slot)) = entry; }
+    qint16 serverIndex() const { return m_serverIndex; }
+    void setServerIndex(qint16 index) { m_serverIndex = index; }
+
+    // The nick the user asked for, and the one the server knows the user by.
+    const QString &wantedNick() const { return m_wantedNick; }
+    void setWantedNick(const QString &nick) { m_wantedNick = nick; }
+    const QString &currentNick() const { return m_currentNick; }
+    void setCurrentNick(const QString &nick);
+    // The NickServ password (or the placeholder).
+    const QString &password() const { return m_password; }
+    void setPassword(const QString &password) { m_password = password; }
+
+    bool isTcpConnected() const { return m_tcpConnected; }
+    bool isSignInPending() const { return m_signInPending; }
+    // Signed out by decision (or never signed in): the status monitor leaves the socket alone.
+    bool isManualSignOut() const { return m_manualSignOut; }
+    void setManualSignOut(bool on) { m_manualSignOut = on; }
+    bool isLoginComplete() const { return m_loginComplete; }
+    // The first name list arrived: the session is the user's; watching the socket may reconnect again.
+    void markLoginComplete();
+
+    // The server's welcome (001): the nick it gave and the host the world sees. Returns whether a
+    // GHOST was waiting for it.
+    bool markWelcomed(const QString &nick, const QString &externalHost);
+    bool isWelcomed() const { return m_welcomed; }
+    // A server takes no commands before its welcome: a GHOST asked for earlier waits for it.
+    void deferGhost() { m_ghostPending = true; }
+    bool isGhostPending() const { return m_ghostPending; }
+    const QString &externalHost() const { return m_externalHost; }
+
+    // The user's own lobby status: empty, "A" (away), "2" (GTA2 running) or "hosting".
+    const QString &userStatus() const { return m_userStatus; }
+    void setUserStatus(const QString &status) { m_userStatus = status; }
 
 signals:
-    // Emitted by SetSignedOutState, for the parts that reset with it (probe, games list).
+    // The session ended; the owners of the roster, the games list, the probe and the controls reset.
     void signedOut();
+    void currentNickChanged(const QString &nick);
 
 private:
-    void continueSignIn();
+    void continueSignIn(bool gameFound);
     void startConnecting();
     void onConnected();
     void onReadyRead();
@@ -99,9 +140,13 @@ private:
     void processBytes(const QByteArray &bytes);
     static QString decodeLine(const QByteArray &bytes);
 
-    Lobby &m_lobby;
+    LobbySettingsStore &m_settings;
+    LocalPlayer &m_player;
+    LobbyControls &m_controls;
+    ChatSink &m_chat;
+    Hooks m_hooks;
     QTcpSocket *m_socket;
-    QTimer m_timTimeout;
+    QTimer m_signInTimeout;
     QByteArray m_lineBuffer;
     bool m_discardingLongLine = false;
     bool m_remoteClosed = false;
@@ -109,4 +154,22 @@ private:
     bool m_closingByUs = false;
     std::function<void(const QString &)> m_lineHandler;
     bool m_receivingForTest = false;
+
+    QString m_channelName = QStringLiteral("#gta2lb");
+    QString m_channelKey = QStringLiteral("plinkus");
+    QString m_port = QStringLiteral("8067");
+    ServerList m_serverList;
+    qint16 m_serverIndex = 0;
+    QString m_wantedNick;
+    QString m_currentNick;
+    QString m_password;
+    bool m_tcpConnected = false;
+    bool m_signInPending = false;
+    bool m_manualSignOut = true;
+    bool m_skipServerRotation = false;
+    bool m_loginComplete = false;
+    QString m_externalHost;
+    bool m_welcomed = false;
+    bool m_ghostPending = false;
+    QString m_userStatus;
 };

@@ -1,14 +1,14 @@
 #include "status_monitor.h"
 
 #include "common/app_info.h"
+#include "common/chat_sink.h"
 #include "common/duration.h"
+#include "common/lobby_controls.h"
 #include "common/lobby_error.h"
 #include "common/prompter.h"
-#include "core/lobby.h"
 #include "irc/irc_session.h"
 #include "irc/roster.h"
 #include "platform/process_check.h"
-#include "protocol/lobby_protocol.h"
 
 #include <limits>
 
@@ -47,15 +47,21 @@ const QString kGta2Exe = QStringLiteral("gta2.exe");
 
 } // namespace
 
-StatusMonitor::StatusMonitor(Lobby &lobby, QObject *parent)
+StatusMonitor::StatusMonitor(IrcSession &session, Roster &roster, ProcessCheck &processCheck, LobbyControls &controls, ChatSink &chat,
+                             Prompter &prompter, QObject *parent)
     : QObject(parent)
-    , m_lobby(lobby)
+    , m_session(session)
+    , m_roster(roster)
+    , m_processCheck(processCheck)
+    , m_controls(controls)
+    , m_chat(chat)
+    , m_prompter(prompter)
 {
     m_timerStatus.setInterval(kIntervalMs);
     connect(&m_timerStatus, &QTimer::timeout, this, &StatusMonitor::tick);
     // The watch here is the process check's steady user: its failures are shown the same way everywhere.
-    lobby.processCheck().setFailureHandler([&lobby](const QString &description) {
-        lobby.displaychat(ChatColour::Black, QStringLiteral("Error searching for GTA2 in the process list: ") + description);
+    processCheck.setFailureHandler([&chat](const QString &description) {
+        chat.show(ChatColour::Black, QStringLiteral("Error searching for GTA2 in the process list: ") + description);
     });
 }
 
@@ -66,132 +72,110 @@ void StatusMonitor::start()
 
 void StatusMonitor::tick()
 {
-    int step = 1;
     try {
         releaseGamesList();
-        step = 2;
-        if (m_lobby.session().loginComplete)
-            watchGta2(step);
-        step = 3;
+        if (m_session.isLoginComplete())
+            watchGta2();
         // Sign-outs by decision (and the program start) leave the socket alone until the next login.
-        if (m_lobby.session().manualSignOut)
+        if (m_session.isManualSignOut())
             return;
-        step = 4;
-        watchSocket(step);
+        watchSocket();
     } catch (const std::exception &e) {
-        const QString text = QStringLiteral("Network status timer error: Line ") + QString::number(step) + QLatin1Char(' ') + failureText(e);
-        m_lobby.displaychat(ChatColour::Black, text);
-        m_lobby.session().ErrorReport(text);
+        const QString text = QStringLiteral("Network status timer error: Line ") + QString::number(failureLine(e)) + QLatin1Char(' ') + failureText(e);
+        m_chat.show(ChatColour::Black, text);
+        m_session.reportError(text);
     }
 }
 
 // A click locks the games list; the second tick after it lets clicks through again.
 void StatusMonitor::releaseGamesList()
 {
-    if (!gamesListClickLock)
+    if (!m_gamesListClickLock)
         return;
-    m_lobby.controls().setGamesListEnabled(false);
-    if (++gamesListClickTicks >= 2) {
-        gamesListClickLock = false;
-        gamesListClickTicks = 0;
-        m_lobby.controls().setGamesListEnabled(true);
+    m_controls.setGamesListEnabled(false);
+    if (++m_gamesListClickTicks >= 2) {
+        m_gamesListClickLock = false;
+        m_gamesListClickTicks = 0;
+        m_controls.setGamesListEnabled(true);
     }
 }
 
-void StatusMonitor::watchGta2(int &step)
+void StatusMonitor::watchGta2()
 {
-    step = 20;
-    if (m_lobby.processCheck().IsCheckProcess(kGta2Exe))
-        gta2Running(step);
+    if (m_processCheck.IsCheckProcess(kGta2Exe))
+        onGta2Running();
     else
-        gta2NotRunning(step);
+        onGta2NotRunning();
 }
 
-void StatusMonitor::gta2Running(int &step)
+void StatusMonitor::onGta2Running()
 {
-    IrcSession &session = m_lobby.session();
-    step = 21;
-    if (++gta2RunSeconds == std::numeric_limits<qint32>::max()) {
-        gta2RunSeconds = 1;
-        m_lobby.prompter().inform(AppInfo::productName(), QStringLiteral("How the hell did you run GTA2 for more than 68 years!"), false);
+    if (++m_gta2RunSeconds == std::numeric_limits<qint32>::max()) {
+        m_gta2RunSeconds = 1;
+        m_prompter.inform(AppInfo::productName(), QStringLiteral("How the hell did you run GTA2 for more than 68 years!"), false);
     }
-    step = 22;
-    if (session.userStatus != QLatin1String("hosting") && session.userStatus != QLatin1String("2")) {
-        session.userStatus = QStringLiteral("2");
-        if (m_lobby.roster().entry(session.currentNick)) {
-            session.send(QStringLiteral("NOTICE ") + session.channelName + QStringLiteral(" :S2"));
-            m_lobby.roster().setStatus(session.currentNick, QStringLiteral("GTA2"));
+    if (m_session.userStatus() != QLatin1String("hosting") && m_session.userStatus() != QLatin1String("2")) {
+        m_session.setUserStatus(QStringLiteral("2"));
+        if (m_roster.entry(m_session.currentNick())) {
+            m_session.send(QStringLiteral("NOTICE ") + m_session.channelName() + QStringLiteral(" :S2"));
+            m_roster.setStatus(m_session.currentNick(), QStringLiteral("GTA2"));
         }
     }
-    step = 23;
-    m_lobby.controls().setGta2VersionChoiceEnabled(false);
+    m_controls.setGta2VersionChoiceEnabled(false);
 }
 
-void StatusMonitor::gta2NotRunning(int &step)
+void StatusMonitor::onGta2NotRunning()
 {
-    IrcSession &session = m_lobby.session();
-    LobbyControls &controls = m_lobby.controls();
-    step = 24;
-    if (session.userStatus == QLatin1String("2"))
-        session.userStatus.clear();
-    m_lobby.protocol().hostedGame.setGameAnnounced(false);
-    controls.setGta2VersionChoiceEnabled(true);
-    controls.setCreateGameEnabled(true);
-    step = 25;
-    if (session.userStatus == QLatin1String("hosting")) {
-        session.userStatus.clear();
-        m_lobby.protocol().RemovePlayersGameFromList();
+    if (m_session.userStatus() == QLatin1String("2"))
+        m_session.setUserStatus({});
+    emit gta2NotRunning();
+    m_controls.setGta2VersionChoiceEnabled(true);
+    m_controls.setCreateGameEnabled(true);
+    if (m_session.userStatus() == QLatin1String("hosting")) {
+        m_session.setUserStatus({});
+        emit hostedGameEnded();
     }
-    step = 26;
-    if (gta2RunSeconds != 0) {
-        m_lobby.displaychat(ChatColour::Olive, QStringLiteral("GTA2.exe was running for ") + FormatDuration(gta2RunSeconds, 2));
-        const RosterEntry *own = m_lobby.roster().entry(session.currentNick);
+    if (m_gta2RunSeconds != 0) {
+        m_chat.show(ChatColour::Olive, QStringLiteral("GTA2.exe was running for ") + FormatDuration(m_gta2RunSeconds, 2));
+        const RosterEntry *own = m_roster.entry(m_session.currentNick());
         if (own && own->status != QLatin1String("-")) {
-            session.send(QStringLiteral("NOTICE ") + session.channelName + QStringLiteral(" :S"));
-            session.userStatus.clear();
-            m_lobby.roster().setStatus(session.currentNick, QStringLiteral("-"));
+            m_session.send(QStringLiteral("NOTICE ") + m_session.channelName() + QStringLiteral(" :S"));
+            m_session.setUserStatus({});
+            m_roster.setStatus(m_session.currentNick(), QStringLiteral("-"));
         }
-        gta2RunSeconds = 0;
+        m_gta2RunSeconds = 0;
     }
 }
 
-void StatusMonitor::watchSocket(int &step)
+void StatusMonitor::watchSocket()
 {
-    IrcSession &session = m_lobby.session();
-    LobbyControls &controls = m_lobby.controls();
-    const SocketState state = session.socketState();
+    const SocketState state = m_session.socketState();
     const QString text = stateText(state);
     switch (state) {
     case SocketState::Closed:
-        step = 40;
-        session.SetSignedOutState();
-        if (!session.signInPending)
-            controls.setSignInEnabled(true);
-        step = 41;
-        session.AutoReconnect();
+        m_session.enterSignedOutState();
+        if (!m_session.isSignInPending())
+            m_controls.setSignInEnabled(true);
+        m_session.reconnectIfWanted();
         break;
     case SocketState::Closing:
         // The server closed the link: finish closing; the next tick sees the closed state.
-        step = 48;
-        controls.setSignOutEnabled(false);
-        session.closeSocket();
+        m_controls.setSignOutEnabled(false);
+        m_session.closeSocket();
         break;
     case SocketState::Error:
-        step = 49;
-        session.NextServer();
-        session.SetSignedOutState();
-        controls.setSignInEnabled(true);
-        session.closeSocket();
-        session.manualSignOut = false;
-        step = 50;
-        session.AutoReconnect();
+        m_session.nextServer();
+        m_session.enterSignedOutState();
+        m_controls.setSignInEnabled(true);
+        m_session.closeSocket();
+        m_session.setManualSignOut(false);
+        m_session.reconnectIfWanted();
         break;
     default:
         break;
     }
-    step = 5;
     // "Login complete" stands for the connected state.
-    if (text != lastStatusText && state != SocketState::Connected)
-        m_lobby.displaychat(ChatColour::Purple, QStringLiteral("* ") + text + QStringLiteral(" *"));
-    lastStatusText = text;
+    if (text != m_lastStatusText && state != SocketState::Connected)
+        m_chat.show(ChatColour::Purple, QStringLiteral("* ") + text + QStringLiteral(" *"));
+    m_lastStatusText = text;
 }

@@ -4,7 +4,12 @@
 #include <QString>
 #include <QTimer>
 
-class Lobby;
+class ChatSink;
+class IrcSession;
+class LobbyControls;
+class ProcessCheck;
+class Prompter;
+class Roster;
 
 // The one-second watch over the games-list click lock, GTA2 running and the IRC socket.
 class StatusMonitor : public QObject {
@@ -13,24 +18,43 @@ class StatusMonitor : public QObject {
 public:
     static constexpr int kIntervalMs = 1000;
 
-    explicit StatusMonitor(Lobby &lobby, QObject *parent = nullptr);
+    StatusMonitor(IrcSession &session, Roster &roster, ProcessCheck &processCheck, LobbyControls &controls, ChatSink &chat,
+                  Prompter &prompter, QObject *parent = nullptr);
 
     void start();
     // One tick of `timerStatus`. Never throws: a failure abandons the tick with the error line and report.
     void tick();
+    // A click on the games list locks it; the second tick after lets clicks through again.
+    void lockGamesList() { m_gamesListClickLock = true; }
+    bool isGamesListLocked() const { return m_gamesListClickLock; }
+    int gamesListLockTicks() const { return m_gamesListClickTicks; }
+    // Seconds GTA2 has run so far in this run of it.
+    qint32 gta2RunSeconds() const { return m_gta2RunSeconds; }
+    // Tests start a run near the counter's end instead of waiting for it.
+    void setGta2RunSecondsForTest(qint32 seconds) { m_gta2RunSeconds = seconds; }
 
-    qint32 gta2RunSeconds = 0;
-    QString lastStatusText;
-    bool gamesListClickLock = false;
-    int gamesListClickTicks = 0;
+signals:
+    // Each tick of a signed-in session while GTA2 is not running: no hosted game can be up.
+    void gta2NotRunning();
+    // GTA2 ended while the user hosted: the game is to be withdrawn.
+    void hostedGameEnded();
 
 private:
     void releaseGamesList();
-    void watchGta2(int &step);
-    void gta2Running(int &step);
-    void gta2NotRunning(int &step);
-    void watchSocket(int &step);
+    void watchGta2();
+    void onGta2Running();
+    void onGta2NotRunning();
+    void watchSocket();
 
-    Lobby &m_lobby;
+    IrcSession &m_session;
+    Roster &m_roster;
+    ProcessCheck &m_processCheck;
+    LobbyControls &m_controls;
+    ChatSink &m_chat;
+    Prompter &m_prompter;
     QTimer m_timerStatus;
+    qint32 m_gta2RunSeconds = 0;
+    QString m_lastStatusText;
+    bool m_gamesListClickLock = false;
+    int m_gamesListClickTicks = 0;
 };

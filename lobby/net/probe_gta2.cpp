@@ -1,7 +1,7 @@
 #include "probe_gta2.h"
 
 #include "common/chat_colour.h"
-#include "core/lobby.h"
+#include "common/chat_sink.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -26,12 +26,12 @@ QByteArray enumSessionsRequest(quint16 returnPort)
 
 } // namespace
 
-ProbeGta2::ProbeGta2(Lobby &lobby, QObject *parent)
+ProbeGta2::ProbeGta2(ChatSink &chat, QObject *parent)
     : QObject(parent)
-    , m_lobby(lobby)
+    , m_chat(chat)
 {
-    m_timer1.setInterval(kTickMs);
-    connect(&m_timer1, &QTimer::timeout, this, &ProbeGta2::Timer1_Timer);
+    m_probeTimer.setInterval(kTickMs);
+    connect(&m_probeTimer, &QTimer::timeout, this, &ProbeGta2::onProbeTick);
     connect(&m_listener, &QTcpServer::newConnection, this, &ProbeGta2::connectionRequest);
 }
 
@@ -48,7 +48,7 @@ bool ProbeGta2::ProbeListen(quint16 port)
     // IPv4 only: the request's return address is an IPv4 socket address.
     if (m_listener.listen(QHostAddress::AnyIPv4, port))
         return true;
-    m_lobby.displaychat(ChatColour::Red, QStringLiteral("error while trying to listen on port ") + QString::number(port) + QStringLiteral(": ")
+    m_chat.show(ChatColour::Red, QStringLiteral("error while trying to listen on port ") + QString::number(port) + QStringLiteral(": ")
                                              + m_listener.errorString());
     return false;
 }
@@ -56,12 +56,12 @@ bool ProbeGta2::ProbeListen(quint16 port)
 void ProbeGta2::setTimerEnabled(bool on)
 {
     if (on)
-        m_timer1.start();
+        m_probeTimer.start();
     else
-        m_timer1.stop();
+        m_probeTimer.stop();
 }
 
-void ProbeGta2::Timer1_Timer()
+void ProbeGta2::onProbeTick()
 {
     sendRequest();
     if (++m_probeSilentTicks < kSilentTicksToWithdraw)

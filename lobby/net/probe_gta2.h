@@ -5,7 +5,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
-class Lobby;
+class ChatSink;
 class QTcpSocket;
 
 // Tells whether the hosted GTA2 session is up: every second it sends DirectPlay's EnumSessions
@@ -21,7 +21,7 @@ public:
     static constexpr int kTickMs = 1000;
     static constexpr qint32 kSilentTicksToWithdraw = 5;
 
-    explicit ProbeGta2(Lobby &lobby, QObject *parent = nullptr);
+    explicit ProbeGta2(ChatSink &chat, QObject *parent = nullptr);
     ~ProbeGta2() override;
 
     // (Re)opens the listener for answers. On failure shows the reason in the chat and returns false.
@@ -34,8 +34,8 @@ public:
     // `Timer1`: each tick sends one request.
     void setTimerEnabled(bool on);
     // Tests shorten the ticks to run many of them quickly.
-    void setTickInterval(int ms) { m_timer1.setInterval(ms); }
-    bool timerEnabled() const { return m_timer1.isActive(); }
+    void setTickInterval(int ms) { m_probeTimer.setInterval(ms); }
+    bool timerEnabled() const { return m_probeTimer.isActive(); }
 
     bool probeSeen() const { return m_probeSeen; }
     qint32 probeSilentTicks() const { return m_probeSilentTicks; }
@@ -52,16 +52,16 @@ signals:
     void gameSilent();
 
 private:
-    void Timer1_Timer();
+    void onProbeTick();
     void sendRequest();
     void connectionRequest();
     void dataArrival(QTcpSocket *socket);
     void connectionClosed(QTcpSocket *socket);
 
-    Lobby &m_lobby;
+    ChatSink &m_chat;
     QTcpServer m_listener;
     QList<QTcpSocket *> m_connections;
-    QTimer m_timer1;
+    QTimer m_probeTimer;
     quint16 m_enumerationPort = kEnumerationPort;
     bool m_probeSeen = false;
     qint32 m_probeSilentTicks = 0;

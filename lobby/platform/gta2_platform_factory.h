@@ -2,7 +2,7 @@
 
 #include "platform/shell_launcher.h"
 #include "platform/window_driver.h"
-#include "settings/registry_backend.h"
+#include "platform/registry_backend.h"
 
 #include <QString>
 #include <functional>

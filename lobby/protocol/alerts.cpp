@@ -1,8 +1,8 @@
 #include "alerts.h"
 
-#include "common/chat_colour.h"
+#include "common/chat_sink.h"
 #include "common/country_table.h"
-#include "core/lobby.h"
+#include "common/window_state.h"
 #include "irc/irc_session.h"
 #include "qt_alert_sound_player.h"
 #include "settings/lobby_settings_store.h"
@@ -35,8 +35,13 @@ constexpr qsizetype kTipLength = 63;
 
 } // namespace
 
-Alerts::Alerts(Lobby &lobby)
-    : m_lobby(lobby)
+Alerts::Alerts(LobbySettingsStore &settings, const IrcSession &session, const WindowState &window, const CountryTable &countries,
+               ChatSink &chat)
+    : m_settings(settings)
+    , m_session(session)
+    , m_window(window)
+    , m_countries(countries)
+    , m_chat(chat)
 {
 }
 
@@ -44,13 +49,13 @@ Alerts::~Alerts() = default;
 
 bool Alerts::muted() const
 {
-    return m_lobby.settings().record().chkMuteAlertSound != 0 && m_lobby.session().userStatus == QLatin1String("2");
+    return m_settings.record().chkMuteAlertSound != 0 && m_session.userStatus() == QLatin1String("2");
 }
 
 void Alerts::AlertGameAnnounced(const QString &nick, const QString &code)
 {
-    const LobbySettings &settings = m_lobby.settings().record();
-    if (m_lobby.countries().rowForCode(code, 1) < 1)
+    const LobbySettings &settings = m_settings.record();
+    if (m_countries.rowForCode(code, 1) < 1)
         return;
     const struct {
         const QString &location;
@@ -64,21 +69,20 @@ void Alerts::AlertGameAnnounced(const QString &nick, const QString &code)
             continue;
         if (location.sound)
             PlayAlertSound(location.soundFile);
-        if (!m_lobby.state().windowActive && location.flash)
+        if (!m_window.isActive() && location.flash)
             StartFlashing(QStringLiteral("Anywhere Lobby, ") + nick + QStringLiteral(" has hosted ( ") + location.location + QStringLiteral(" )"));
     }
 }
 
 void Alerts::AlertPlayerLocated(const QString &nick, const QString &code)
 {
-    const LobbySettings &settings = m_lobby.settings().record();
-    const RunState &state = m_lobby.state();
-    const bool away = state.windowMinimized || !state.windowActive;
+    const LobbySettings &settings = m_settings.record();
+    const bool away = m_window.isMinimized() || !m_window.isActive();
     const auto joined = [&nick](const QString &location) -> QString {
         return QStringLiteral("Anywhere Lobby, ") + nick + QStringLiteral(" has joined ( ") + location + QStringLiteral(" )");
     };
     const auto located = [this, &nick](const QString &location) {
-        m_lobby.displaychat(ChatColour::Green, nick + QStringLiteral(" is located in ") + location);
+        m_chat.show(ChatColour::Green, nick + QStringLiteral(" is located in ") + location);
     };
 
     if (!settings.Location1.isEmpty() && code == lastTwo(settings.Location1)) {
@@ -94,21 +98,21 @@ void Alerts::AlertPlayerLocated(const QString &nick, const QString &code)
         located(settings.Location2);
         if (away && settings.chkSoundLocation2 && !muted())
             PlayAlertSound(settings.SoundLocation2);
-        if (settings.Flash2 && !state.windowVisible)
+        if (settings.Flash2 && !m_window.isVisible())
             StartFlashing(joined(settings.Location2));
     }
 }
 
 void Alerts::AlertJoinAttempt()
 {
-    const LobbySettings &settings = m_lobby.settings().record();
+    const LobbySettings &settings = m_settings.record();
     if (settings.chkSoundJoin && !muted())
         PlayAlertSound(settings.SoundJoin);
 }
 
 void Alerts::AlertHostPing(const QString &ping)
 {
-    const LobbySettings &settings = m_lobby.settings().record();
+    const LobbySettings &settings = m_settings.record();
     const double measured = ping == QLatin1String("0") ? 0.0 : leadingNumber(ping);
     if (measured == 0.0 || leadingNumber(settings.Ping) < measured)
         return;
@@ -118,7 +122,7 @@ void Alerts::AlertHostPing(const QString &ping)
 
 void Alerts::AlertChatMessage(const QString &text)
 {
-    const LobbySettings &settings = m_lobby.settings().record();
+    const LobbySettings &settings = m_settings.record();
     if (!settings.chkSoundWordAlert || muted())
         return;
     if (text.toUpper().contains(settings.txtWordAlert.toUpper()))
@@ -127,7 +131,7 @@ void Alerts::AlertChatMessage(const QString &text)
 
 void Alerts::AlertPrivateMessage()
 {
-    const LobbySettings &settings = m_lobby.settings().record();
+    const LobbySettings &settings = m_settings.record();
     if (!muted() && settings.chkSoundPrivmsg)
         PlayAlertSound(settings.SoundPrivmsg);
 }

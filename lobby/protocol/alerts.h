@@ -6,8 +6,12 @@
 #include <memory>
 
 class AlertSoundPlayer;
-class Lobby;
+class ChatSink;
+class CountryTable;
+class IrcSession;
+class LobbySettingsStore;
 class QtAlertSoundPlayer;
+class WindowState;
 
 // The alert service: sounds and tray flashing for the events the user asked to be told about. Callers
 // only report the event; every condition lives here.
@@ -15,7 +19,8 @@ class Alerts : public QObject {
     Q_OBJECT
 
 public:
-    explicit Alerts(Lobby &lobby);
+    Alerts(LobbySettingsStore &settings, const IrcSession &session, const WindowState &window, const CountryTable &countries,
+           ChatSink &chat);
     ~Alerts() override;
 
     void AlertGameAnnounced(const QString &nick, const QString &code);
@@ -51,7 +56,11 @@ signals:
 private:
     AlertSoundPlayer &player();
 
-    Lobby &m_lobby;
+    LobbySettingsStore &m_settings;
+    const IrcSession &m_session;
+    const WindowState &m_window;
+    const CountryTable &m_countries;
+    ChatSink &m_chat;
     std::unique_ptr<AlertSoundPlayer> m_player;
     std::function<void()> m_beep;
     QString m_trayTip;

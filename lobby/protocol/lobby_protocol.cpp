@@ -1,10 +1,11 @@
 #include "lobby_protocol.h"
 
 #include "alerts.h"
-#include "common/chat_colour.h"
+#include "common/chat_sink.h"
 #include "common/country_table.h"
+#include "common/lobby_controls.h"
 #include "common/lobby_error.h"
-#include "core/lobby.h"
+#include "common/local_player.h"
 #include "game_announcement.h"
 #include "games_list.h"
 #include "gta2/gta2_install.h"
@@ -45,14 +46,51 @@ struct LobbyProtocol::Notice {
     bool toChannel = false;
 };
 
-LobbyProtocol::LobbyProtocol(Lobby &lobby)
-    : pinger(HostPinger::createDefault())
-    , resolver(HostNameResolver::createDefault())
-    , m_lobby(lobby)
+LobbyProtocol::LobbyProtocol(IrcSession &session, Roster &roster, GamesList &games, Alerts &alerts, ChatSink &chat,
+                             LobbyControls &controls, LobbySettingsStore &settings, LocalPlayer &player, ProcessCheck &processCheck,
+                             const CountryTable &countries, const Gta2Install &gta2)
+    : m_session(session)
+    , m_roster(roster)
+    , m_games(games)
+    , m_alerts(alerts)
+    , m_chat(chat)
+    , m_controls(controls)
+    , m_settings(settings)
+    , m_player(player)
+    , m_processCheck(processCheck)
+    , m_countries(countries)
+    , m_gta2(gta2)
+    , m_pinger(HostPinger::createDefault())
+    , m_resolver(HostNameResolver::createDefault())
 {
 }
 
-void LobbyProtocol::HandleLobbyNotice(const QString &sender, const QString &host, const QString &params)
+void LobbyProtocol::onPlayerJoined(const QString &nick)
+{
+    if (!m_hostedGame.gameAnnounced())
+        return;
+    const QString announcement = announcementLine(nick);
+    if (!announcement.isEmpty())
+        m_session.send(announcement);
+}
+
+void LobbyProtocol::onLobbyUserListed(const QString &nick, const QString &host, const QString &countryCode)
+{
+    if (!m_joinWhoPending) {
+        m_roster.SetRosterCountryFromWho(nick, countryCode);
+        return;
+    }
+    QString address = host;
+    if (address == m_session.externalHost()) {
+        m_chat.show(ChatColour::Red, QStringLiteral("This player has the same external host name as you.  GTA2 will do a LAN search "
+                                                    "for their game instead of connecting to their external IP."));
+        address.clear();
+    }
+    continueJoin(address);
+    m_joinWhoPending = false;
+}
+
+void LobbyProtocol::handleNotice(const QString &sender, const QString &host, const QString &params)
 {
     Notice notice;
     notice.sender = sender;
@@ -65,9 +103,8 @@ void LobbyProtocol::HandleLobbyNotice(const QString &sender, const QString &host
         notice.text = after.mid(1);
     else
         notice.text = after.section(QLatin1Char(' '), 0, 0);
-    const IrcSession &session = m_lobby.session();
-    notice.toUser = target.compare(session.currentNick, Qt::CaseInsensitive) == 0;
-    notice.toChannel = target.compare(session.channelName, Qt::CaseInsensitive) == 0;
+    notice.toUser = target.compare(m_session.currentNick(), Qt::CaseInsensitive) == 0;
+    notice.toChannel = target.compare(m_session.channelName(), Qt::CaseInsensitive) == 0;
     const QString &text = notice.text;
 
     if (text.startsWith(QLatin1String("LB"))) {
@@ -92,7 +129,7 @@ void LobbyProtocol::HandleLobbyNotice(const QString &sender, const QString &host
         status(notice);
         return;
     }
-    if (pendingJoin.active() && sender == pendingJoin.hostNick && pendingJoinStep(notice))
+    if (m_pendingJoin.active() && sender == m_pendingJoin.hostNick && pendingJoinStep(notice))
         return;
     if (notice.toChannel && text.startsWith(QLatin1Char('D')))
         country(notice);
@@ -102,22 +139,20 @@ void LobbyProtocol::HandleLobbyNotice(const QString &sender, const QString &host
 
 void LobbyProtocol::gameAnnouncement(const Notice &notice)
 {
-    Roster &roster = m_lobby.roster();
-    roster.setStatus(notice.sender, QStringLiteral("hosting"));
-    const GameAnnouncement game = GameAnnouncement::read(notice.sender, notice.text, m_lobby.countries());
-    m_lobby.alerts().AlertGameAnnounced(notice.sender, game.countryCode);
+    m_roster.setStatus(notice.sender, QStringLiteral("hosting"));
+    const GameAnnouncement game = GameAnnouncement::read(notice.sender, notice.text, m_countries);
+    m_alerts.AlertGameAnnounced(notice.sender, game.countryCode);
     const bool later = hostPingGoesOut(notice);
-    GamesList &games = m_lobby.games();
     // While the look-up and ping are out, a listed host keeps its last figure, as it did when they made
     // the lobby wait: the cell changes once, when the answer comes. A new row shows "-" until then.
     QString ping = kNone;
-    const int row = games.FindGameRow(notice.sender);
+    const int row = m_games.FindGameRow(notice.sender);
     if (later && row >= 0)
-        ping = games.at(row).ping;
-    roster.setHidden(notice.sender, ping);
-    if (games.UpsertGameEntry(game, ping))
-        m_lobby.displaychat(ChatColour::Olive, notice.sender + QStringLiteral(" hosted ") + game.mapDescription);
-    games.ResortList();
+        ping = m_games.at(row).ping;
+    m_roster.setHidden(notice.sender, ping);
+    if (m_games.UpsertGameEntry(game, ping))
+        m_chat.show(ChatColour::Olive, notice.sender + QStringLiteral(" hosted ") + game.mapDescription);
+    m_games.ResortList();
     if (later)
         startHostPing(notice.sender, notice.host);
     else
@@ -127,23 +162,22 @@ void LobbyProtocol::gameAnnouncement(const Notice &notice)
 // Whether the announcement's ping text comes later, from a look-up and a ping; otherwise it is "-".
 bool LobbyProtocol::hostPingGoesOut(const Notice &notice)
 {
-    if (!m_lobby.settings().record().PingHost)
+    if (!m_settings.record().PingHost)
         return false;
     // A host known by name is looked up first; whether GTA2 runs is asked when its address comes.
-    if (!isDottedAddress(notice.host) || !m_lobby.processCheck().IsCheckProcess(QStringLiteral("gta2.exe")))
+    if (!isDottedAddress(notice.host) || !m_processCheck.IsCheckProcess(QStringLiteral("gta2.exe")))
         return true;
-    m_lobby.alerts().AlertHostPing(kNone);
+    m_alerts.AlertHostPing(kNone);
     return false;
 }
 
 void LobbyProtocol::startHostPing(const QString &nick, const QString &host)
 {
     if (!m_watchingRows) {
-        GamesList &games = m_lobby.games();
-        QObject::connect(&games, &GamesList::rowsRemoved, &m_rowWatch, [this] { forgetStalePings(); });
-        QObject::connect(&games, &GamesList::modelReset, &m_rowWatch, [this] { forgetStalePings(); });
+            QObject::connect(&m_games, &GamesList::rowsRemoved, &m_rowWatch, [this] { forgetStalePings(); });
+        QObject::connect(&m_games, &GamesList::modelReset, &m_rowWatch, [this] { forgetStalePings(); });
         // A rename changes the row's host cell.
-        QObject::connect(&games, &GamesList::dataChanged, &m_rowWatch, [this] { forgetStalePings(); });
+        QObject::connect(&m_games, &GamesList::dataChanged, &m_rowWatch, [this] { forgetStalePings(); });
         m_watchingRows = true;
     }
     const quint64 request = ++m_lastHostPing;
@@ -152,16 +186,16 @@ void LobbyProtocol::startHostPing(const QString &nick, const QString &host)
         pingHost(nick, request, host);
         return;
     }
-    if (!resolver) {
+    if (!m_resolver) {
         hostResolved(nick, request, host, {});
         return;
     }
-    resolver->resolve(host, [this, nick, request, host](const QString &address) { hostResolved(nick, request, host, address); });
+    m_resolver->resolve(host, [this, nick, request, host](const QString &address) { hostResolved(nick, request, host, address); });
 }
 
 bool LobbyProtocol::hostPingCurrent(const QString &nick, quint64 request) const
 {
-    return m_hostPings.value(nick) == request && m_lobby.games().FindGameRow(nick) >= 0;
+    return m_hostPings.value(nick) == request && m_games.FindGameRow(nick) >= 0;
 }
 
 // A look-up's answer goes the way of a ping's: one for a row that went away, was renamed or was
@@ -172,10 +206,10 @@ void LobbyProtocol::hostResolved(const QString &nick, quint64 request, const QSt
         return;
     try {
         if (address.isEmpty()) {
-            m_lobby.displaychat(ChatColour::Red, QStringLiteral("Unable to resolve ") + nick + QStringLiteral("'s host (") + host
+            m_chat.show(ChatColour::Red, QStringLiteral("Unable to resolve ") + nick + QStringLiteral("'s host (") + host
                                                      + QStringLiteral(") to an IP.  Your ISP DNS server could be slow or the hostname is invalid."));
             hostPingAnswered(nick, request, kNone);
-        } else if (m_lobby.processCheck().IsCheckProcess(QStringLiteral("gta2.exe"))) {
+        } else if (m_processCheck.IsCheckProcess(QStringLiteral("gta2.exe"))) {
             // GTA2's own traffic would make the figure meaningless.
             hostPingAnswered(nick, request, kNone);
         } else {
@@ -183,27 +217,26 @@ void LobbyProtocol::hostResolved(const QString &nick, quint64 request, const QSt
         }
     } catch (const std::exception &e) {
         const QString text = QStringLiteral("Error while showing a host's ping: ") + failureText(e);
-        m_lobby.displaychat(ChatColour::Red, text);
-        m_lobby.session().ErrorReport(text);
+        m_chat.show(ChatColour::Red, text);
+        m_session.reportError(text);
     }
 }
 
 void LobbyProtocol::pingHost(const QString &nick, quint64 request, const QString &address)
 {
-    if (!pinger) {
+    if (!m_pinger) {
         hostPingAnswered(nick, request, kNone);
         return;
     }
-    pinger->ping(address, [this, nick, request](const QString &ping) { hostPingAnswered(nick, request, ping); });
+    m_pinger->ping(address, [this, nick, request](const QString &ping) { hostPingAnswered(nick, request, ping); });
 }
 
 // A row that left the list, or no longer carries the nick its ping was for, takes no answer: the nick
 // may come back as another host's row (a rename, or a new game after a close).
 void LobbyProtocol::forgetStalePings()
 {
-    const GamesList &games = m_lobby.games();
     for (auto it = m_hostPings.begin(); it != m_hostPings.end();) {
-        if (games.FindGameRow(it.key()) < 0)
+        if (m_games.FindGameRow(it.key()) < 0)
             it = m_hostPings.erase(it);
         else
             ++it;
@@ -215,34 +248,30 @@ void LobbyProtocol::hostPingAnswered(const QString &nick, quint64 request, QStri
     if (m_hostPings.value(nick) != request)
         return;
     m_hostPings.remove(nick);
-    GamesList &games = m_lobby.games();
-    const int row = games.FindGameRow(nick);
+    const int row = m_games.FindGameRow(nick);
     if (row < 0)
         return;
     // Runs from the event loop, not inside a line's handling: it owns its failures.
-    int step = 1;
     try {
         if (ping.isEmpty() || ping == QLatin1String("0"))
             ping = kNone;
-        m_lobby.alerts().AlertHostPing(ping);
-        step = 2;
-        m_lobby.roster().setHidden(nick, ping);
-        step = 3;
-        GameEntry entry = games.at(row);
+        m_alerts.AlertHostPing(ping);
+        m_roster.setHidden(nick, ping);
+        GameEntry entry = m_games.at(row);
         entry.ping = ping;
-        games.UpsertGameEntry(entry);
-        games.ResortList();
+        m_games.UpsertGameEntry(entry);
+        m_games.ResortList();
     } catch (const std::exception &e) {
         const QString text = QStringLiteral("Error while showing a host's ping: ") + failureText(e);
-        m_lobby.displaychat(ChatColour::Red, text);
-        m_lobby.session().ErrorReport(text + QStringLiteral(" Line: ") + QString::number(step));
+        m_chat.show(ChatColour::Red, text);
+        m_session.reportError(text + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
     }
 }
 
 void LobbyProtocol::gameClosed(const Notice &notice)
 {
-    m_lobby.games().RemoveGameEntry(notice.sender);
-    m_lobby.roster().setStatus(notice.sender, kNone);
+    m_games.RemoveGameEntry(notice.sender);
+    m_roster.setStatus(notice.sender, kNone);
 }
 
 void LobbyProtocol::status(const Notice &notice)
@@ -259,200 +288,188 @@ void LobbyProtocol::status(const Notice &notice)
         cell = QStringLiteral("GTA2");
     else
         return;
-    m_lobby.roster().setStatus(notice.sender, cell);
+    m_roster.setStatus(notice.sender, cell);
 }
 
 void LobbyProtocol::country(const Notice &notice)
 {
     const QString code = notice.text.mid(1, 2);
-    Roster &roster = m_lobby.roster();
-    roster.setCountry(notice.sender, code);
-    roster.ResortList();
-    m_lobby.alerts().AlertPlayerLocated(notice.sender, code);
+    m_roster.setCountry(notice.sender, code);
+    m_roster.ResortList();
+    m_alerts.AlertPlayerLocated(notice.sender, code);
 }
 
 // --- host side ------------------------------------------------------------------------------------
 
 void LobbyProtocol::password(const Notice &notice)
 {
-    if (!hostedGame.gameAnnounced())
+    if (!m_hostedGame.gameAnnounced())
         return;
-    m_lobby.alerts().AlertJoinAttempt();
+    m_alerts.AlertJoinAttempt();
     const QString candidate = notice.text.mid(2, kPasswordLength);
-    IrcSession &session = m_lobby.session();
-    if (candidate == hostedGame.password) {
-        m_lobby.displaychat(ChatColour::Lime, notice.sender + QStringLiteral(" was granted access"));
-        hostedGame.grantedNicks.insert(notice.sender);
-        session.send(QStringLiteral("NOTICE ") + notice.sender + QStringLiteral(" Y"));
+    if (candidate == m_hostedGame.password) {
+        m_chat.show(ChatColour::Lime, notice.sender + QStringLiteral(" was granted access"));
+        m_hostedGame.grantedNicks.insert(notice.sender);
+        m_session.send(QStringLiteral("NOTICE ") + notice.sender + QStringLiteral(" Y"));
     } else {
-        m_lobby.displaychat(ChatColour::Red, notice.sender + QStringLiteral(" was denied access"));
-        session.send(QStringLiteral("NOTICE ") + notice.sender + QStringLiteral(" N"));
+        m_chat.show(ChatColour::Red, notice.sender + QStringLiteral(" was denied access"));
+        m_session.send(QStringLiteral("NOTICE ") + notice.sender + QStringLiteral(" N"));
     }
 }
 
 void LobbyProtocol::joinRequest(const Notice &notice)
 {
-    if (!hostedGame.gameAnnounced())
+    if (!m_hostedGame.gameAnnounced())
         return;
     const QString &nick = notice.sender;
     const QString &text = notice.text;
-    IrcSession &session = m_lobby.session();
     const QString refusal = QStringLiteral("NOTICE ") + nick + QStringLiteral(" N");
     const QString router = text.endsWith(QLatin1String("JR")) ? QStringLiteral("router") : QString();
     const QString version = text.left(text.indexOf(QLatin1Char('J')));
 
-    if (hostedGame.locked == QLatin1String("Y") && !hostedGame.grantedNicks.contains(nick)) {
-        m_lobby.displaychat(ChatColour::Red, nick + QStringLiteral(" was denied access"));
-        session.send(refusal);
+    if (m_hostedGame.locked == QLatin1String("Y") && !m_hostedGame.grantedNicks.contains(nick)) {
+        m_chat.show(ChatColour::Red, nick + QStringLiteral(" was denied access"));
+        m_session.send(refusal);
         return;
     }
     if (!version.isEmpty() && version.compare(LobbyVersion::oldestAccepted()) < 0) {
-        m_lobby.displaychat(ChatColour::Olive, nick + QStringLiteral(" needs to update Anywhere Lobby.  Access to your game was denied."));
-        session.send(refusal);
+        m_chat.show(ChatColour::Olive, nick + QStringLiteral(" needs to update Anywhere Lobby.  Access to your game was denied."));
+        m_session.send(refusal);
         return;
     }
-    const QString helpSite = sessionSetting(m_lobby.settings(), SessionSetting::HelpSite);
+    const QString helpSite = sessionSetting(m_settings, SessionSetting::HelpSite);
     const auto sendComment = [&] {
-        if (hostedGame.comment != kNone)
-            session.send(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :Game comments: ") + hostedGame.comment);
+        if (m_hostedGame.comment != kNone)
+            m_session.send(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :Game comments: ") + m_hostedGame.comment);
     };
     if (!version.isEmpty()) {
-        m_lobby.alerts().AlertJoinAttempt();
-        m_lobby.displaychat(ChatColour::Olive, nick + QStringLiteral(" ( ") + version + QLatin1Char(' ') + router
+        m_alerts.AlertJoinAttempt();
+        m_chat.show(ChatColour::Olive, nick + QStringLiteral(" ( ") + version + QLatin1Char(' ') + router
                                                    + QStringLiteral(") is trying to join your game (if they can't join, check ") + helpSite
                                                    + QStringLiteral("/gta2/network-help, all players need those ports open)"));
         sendComment();
-        session.send(QStringLiteral("NOTICE ") + nick + QStringLiteral(" :") + hostedGame.hamachiPassword + QStringLiteral("AG"));
+        m_session.send(QStringLiteral("NOTICE ") + nick + QStringLiteral(" :") + m_hostedGame.hamachiPassword + QStringLiteral("AG"));
         return;
     }
     // A lobby that sends no version cannot take a grant.
-    m_lobby.displaychat(ChatColour::Olive, nick + QStringLiteral(" ( ") + LobbyVersion::unversioned() + QLatin1Char(' ') + router
+    m_chat.show(ChatColour::Olive, nick + QStringLiteral(" ( ") + LobbyVersion::unversioned() + QLatin1Char(' ') + router
                                                + QStringLiteral(") is trying to join your game (all players need to open the ports listed here: ")
                                                + helpSite + QStringLiteral("/gta2/network-help )"));
     sendComment();
-    m_lobby.displaychat(ChatColour::Olive, nick + QStringLiteral(" is using an old version of Anywhere Lobby.  Some LB features will be ignored."));
-    m_lobby.alerts().AlertJoinAttempt();
+    m_chat.show(ChatColour::Olive, nick + QStringLiteral(" is using an old version of Anywhere Lobby.  Some LB features will be ignored."));
+    m_alerts.AlertJoinAttempt();
 }
 
-QString LobbyProtocol::BuildAnnouncementLine(const QString &target) const
+QString LobbyProtocol::announcementLine(const QString &target) const
 {
-    const QString country = m_lobby.state().countryCode.isEmpty() ? QStringLiteral("--") : m_lobby.state().countryCode;
-    return QStringLiteral("NOTICE ") + target + QStringLiteral(" :LB") + m_lobby.gta2().versionCode() + country + m_lobby.state().routerFlag()
-           + hostedGame.locked + QLatin1Char(' ') + hostedGame.mmpFile + hostedGame.mapDescription + QLatin1Char('/') + LobbyVersion::text()
-           + QLatin1Char('/') + hostedGame.hamachiNetwork + QLatin1Char('/') + hostedGame.comment + QLatin1Char('/');
+    const QString country = m_player.countryCode().isEmpty() ? QStringLiteral("--") : m_player.countryCode();
+    return QStringLiteral("NOTICE ") + target + QStringLiteral(" :LB") + m_gta2.versionCode() + country + m_player.routerFlag()
+           + m_hostedGame.locked + QLatin1Char(' ') + m_hostedGame.mmpFile + m_hostedGame.mapDescription + QLatin1Char('/') + LobbyVersion::text()
+           + QLatin1Char('/') + m_hostedGame.hamachiNetwork + QLatin1Char('/') + m_hostedGame.comment + QLatin1Char('/');
 }
 
-void LobbyProtocol::AdvertiseHostedGame()
+void LobbyProtocol::advertiseHostedGame()
 {
-    IrcSession &session = m_lobby.session();
-    int step = 1;
     try {
-        m_lobby.controls().setCreateGameEnabled(false);
-        step = 2;
-        const CountryTable &countries = m_lobby.countries();
-        const QString &code = m_lobby.state().countryCode;
-        const int countryRow = code.isEmpty() ? 0 : std::max(0, countries.rowForCode(code));
+        m_controls.setCreateGameEnabled(false);
+            const QString &code = m_player.countryCode();
+        const int countryRow = code.isEmpty() ? 0 : std::max(0, m_countries.rowForCode(code));
         GameEntry own;
-        own.host = session.currentNick;
+        own.host = m_session.currentNick();
         own.flagPicture = countryRow + 1;
-        own.locked = hostedGame.locked == QLatin1String("Y") ? QStringLiteral("Y") : QStringLiteral("N");
-        own.version = m_lobby.gta2().versionLabel();
+        own.locked = m_hostedGame.locked == QLatin1String("Y") ? QStringLiteral("Y") : QStringLiteral("N");
+        own.version = m_gta2.versionLabel();
         own.ping = kNone;
-        own.country = countries.text(countryRow);
-        own.mapDescription = hostedGame.mapDescription;
-        own.mmpFile = hostedGame.mmpFile;
-        own.hamachi = hostedGame.hamachiNetwork;
-        own.comment = hostedGame.comment;
+        own.country = m_countries.text(countryRow);
+        own.mapDescription = m_hostedGame.mapDescription;
+        own.mmpFile = m_hostedGame.mmpFile;
+        own.hamachi = m_hostedGame.hamachiNetwork;
+        own.comment = m_hostedGame.comment;
         own.lobbyVersion = LobbyVersion::text();
         // Updated in place or appended; the list keeps its order until the next sort.
-        m_lobby.games().UpsertGameEntry(own);
-        step = 3;
-        Roster &roster = m_lobby.roster();
-        if (roster.entry(session.currentNick)) {
-            roster.setStatus(session.currentNick, QStringLiteral("hosting"));
-            session.userStatus = QStringLiteral("hosting");
+        m_games.UpsertGameEntry(own);
+            if (m_roster.entry(m_session.currentNick())) {
+            m_roster.setStatus(m_session.currentNick(), QStringLiteral("hosting"));
+            m_session.setUserStatus(QStringLiteral("hosting"));
         }
-        step = 4;
-        hostedGame.setGameAnnounced(true);
-        step = 5;
-        session.send(BuildAnnouncementLine(session.channelName));
+        m_hostedGame.setGameAnnounced(true);
+        m_session.send(announcementLine(m_session.channelName()));
     } catch (const std::exception &e) {
         const QString text = QStringLiteral("Error during advertise hosted game: ") + failureText(e);
-        m_lobby.displaychat(ChatColour::Red, text);
-        session.ErrorReport(text + QStringLiteral(" Line: ") + QString::number(step));
+        m_chat.show(ChatColour::Red, text);
+        m_session.reportError(text + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
     }
 }
 
-void LobbyProtocol::RemovePlayersGameFromList()
+void LobbyProtocol::withdrawHostedGame()
 {
-    IrcSession &session = m_lobby.session();
-    m_lobby.controls().setCreateGameEnabled(false);
-    m_lobby.games().RemoveGameEntry(session.currentNick);
-    hostedGame.setGameAnnounced(false);
-    session.send(QStringLiteral("NOTICE ") + session.channelName + QStringLiteral(" :C"));
-    session.userStatus.clear();
-    m_lobby.roster().setStatus(session.currentNick, kNone);
+    m_controls.setCreateGameEnabled(false);
+    m_games.RemoveGameEntry(m_session.currentNick());
+    m_hostedGame.setGameAnnounced(false);
+    m_session.send(QStringLiteral("NOTICE ") + m_session.channelName() + QStringLiteral(" :C"));
+    m_session.setUserStatus({});
+    m_roster.setStatus(m_session.currentNick(), kNone);
 }
 
 // --- guest side -----------------------------------------------------------------------------------
 
-void LobbyProtocol::SendJoinRequest(const QString &hostNick)
+void LobbyProtocol::sendJoinRequest(const QString &hostNick)
 {
-    const QString router = m_lobby.state().behindRouter ? QStringLiteral("R") : QString();
-    m_lobby.session().send(QStringLiteral("NOTICE ") + hostNick + QStringLiteral(" :") + LobbyVersion::text() + QLatin1Char('J') + router);
-    pendingJoin.hostNick = hostNick;
-    pendingJoin.phase = PendingJoin::Phase::AwaitingGrant;
+    const QString router = m_player.behindRouter() ? QStringLiteral("R") : QString();
+    m_session.send(QStringLiteral("NOTICE ") + hostNick + QStringLiteral(" :") + LobbyVersion::text() + QLatin1Char('J') + router);
+    m_pendingJoin.hostNick = hostNick;
+    m_pendingJoin.phase = PendingJoin::Phase::AwaitingGrant;
 }
 
-void LobbyProtocol::SendPassword(const QString &hostNick, const QString &password)
+void LobbyProtocol::sendPassword(const QString &hostNick, const QString &password)
 {
-    m_lobby.session().send(QStringLiteral("NOTICE ") + hostNick + QStringLiteral(" P=") + password);
-    pendingJoin.hostNick = hostNick;
-    pendingJoin.phase = PendingJoin::Phase::AwaitingVerdict;
+    m_session.send(QStringLiteral("NOTICE ") + hostNick + QStringLiteral(" P=") + password);
+    m_pendingJoin.hostNick = hostNick;
+    m_pendingJoin.phase = PendingJoin::Phase::AwaitingVerdict;
 }
 
 // Returns true when the notice is done with; false lets the country test run.
 bool LobbyProtocol::pendingJoinStep(const Notice &notice)
 {
-    const QString host = pendingJoin.hostNick;
+    const QString host = m_pendingJoin.hostNick;
     const QString &text = notice.text;
-    if (pendingJoin.phase == PendingJoin::Phase::AwaitingGrant) {
+    if (m_pendingJoin.phase == PendingJoin::Phase::AwaitingGrant) {
         if (text.endsWith(QLatin1String("AG"))) {
-            pendingJoin.clear();
-            joinHamachiPassword = text.left(text.size() - 2);
-            m_lobby.displaychat(ChatColour::Olive, host + QStringLiteral(" is waiting for your client to join"));
-            StartJoinLookup(host);
+            m_pendingJoin.clear();
+            m_joinHamachiPassword = text.left(text.size() - 2);
+            m_chat.show(ChatColour::Olive, host + QStringLiteral(" is waiting for your client to join"));
+            startJoinLookup(host);
         } else if (text == QLatin1String("N")) {
-            m_lobby.displaychat(ChatColour::Red, QStringLiteral("You need a newer version of Anywhere Lobby to join ") + host + QStringLiteral("'s game."));
+            m_chat.show(ChatColour::Red, QStringLiteral("You need a newer version of Anywhere Lobby to join ") + host + QStringLiteral("'s game."));
         }
         return true;
     }
-    pendingJoin.clear();
+    m_pendingJoin.clear();
     if (notice.toUser && text.startsWith(QLatin1Char('Y'))) {
-        m_lobby.displaychat(ChatColour::Lime, host + QStringLiteral(" - Access granted"));
-        if (m_lobby.games().count() == 0)
-            m_lobby.displaychat(ChatColour::Olive, QStringLiteral("No games in list.  Join was aborted."));
+        m_chat.show(ChatColour::Lime, host + QStringLiteral(" - Access granted"));
+        if (m_games.count() == 0)
+            m_chat.show(ChatColour::Olive, QStringLiteral("No games in list.  Join was aborted."));
         else
-            SendJoinRequest(host);
+            sendJoinRequest(host);
         return true;
     }
     if (notice.toUser && text.startsWith(QLatin1Char('N'))) {
-        m_lobby.displaychat(ChatColour::Red, host + QStringLiteral(" - incorrect password"));
+        m_chat.show(ChatColour::Red, host + QStringLiteral(" - incorrect password"));
         return true;
     }
     return false;
 }
 
-void LobbyProtocol::StartJoinLookup(const QString &hostNick)
+void LobbyProtocol::startJoinLookup(const QString &hostNick)
 {
-    m_lobby.displaychat(ChatColour::Olive, QStringLiteral("Trying to join ") + hostNick);
-    joinWhoPending = true;
-    m_lobby.session().send(QStringLiteral("WHO ") + hostNick);
+    m_chat.show(ChatColour::Olive, QStringLiteral("Trying to join ") + hostNick);
+    m_joinWhoPending = true;
+    m_session.send(QStringLiteral("WHO ") + hostNick);
 }
 
-void LobbyProtocol::ContinueJoin(const QString &address)
+void LobbyProtocol::continueJoin(const QString &address)
 {
-    m_lobby.state().joinAddress = address;
-    if (joinLauncher)
-        joinLauncher(address);
+    m_player.setJoinAddress(address);
+    if (m_joinLauncher)
+        m_joinLauncher(address);
 }

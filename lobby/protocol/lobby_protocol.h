@@ -2,8 +2,8 @@
 
 #include "hosted_game.h"
 #include "net/host_name_resolver.h"
-#include "net/host_pinger.h"
 #include "pending_join.h"
+#include "platform/host_pinger.h"
 
 #include <QHash>
 #include <QObject>
@@ -11,44 +11,68 @@
 #include <functional>
 #include <memory>
 
-class Lobby;
+class Alerts;
+class ChatSink;
+class CountryTable;
+class GamesList;
+class Gta2Install;
+class IrcSession;
+class LobbyControls;
+class LobbySettingsStore;
+class LocalPlayer;
+class ProcessCheck;
+class Roster;
 
 // The coded lobby messages inside IRC notices: announcements, closes, statuses, countries and both
-// halves of the join handshake. The session hands every notice that is not from NickServ to
-// HandleLobbyNotice. Whatever a peer sends changes at most its own games-list row and roster cells.
+// halves of the join handshake. The dispatcher's notices that are not from NickServ come to
+// handleNotice. Whatever a peer sends changes at most its own games-list row and roster cells.
 class LobbyProtocol {
 public:
-    explicit LobbyProtocol(Lobby &lobby);
+    LobbyProtocol(IrcSession &session, Roster &roster, GamesList &games, Alerts &alerts, ChatSink &chat, LobbyControls &controls,
+                  LobbySettingsStore &settings, LocalPlayer &player, ProcessCheck &processCheck, const CountryTable &countries,
+                  const Gta2Install &gta2);
 
-    void HandleLobbyNotice(const QString &sender, const QString &host, const QString &params);
+    void handleNotice(const QString &sender, const QString &host, const QString &params);
+    // A WHO reply for a lobby user: the host's address while a join waits for it, otherwise the
+    // player's country for the roster.
+    void onLobbyUserListed(const QString &nick, const QString &host, const QString &countryCode);
+    // A newcomer hears about the user's game at once instead of waiting for the next announcement.
+    void onPlayerJoined(const QString &nick);
+    // GTA2 is not running: no game of the user's can be up.
+    void onGta2NotRunning() { m_hostedGame.setGameAnnounced(false); }
+
     // The announcement of the user's hosted game, addressed to `target`.
-    QString BuildAnnouncementLine(const QString &target) const;
+    QString announcementLine(const QString &target) const;
     // Guest side: ask the host to join, with or without the game's password first.
-    void SendJoinRequest(const QString &hostNick);
-    void SendPassword(const QString &hostNick, const QString &password);
+    void sendJoinRequest(const QString &hostNick);
+    void sendPassword(const QString &hostNick, const QString &password);
     // After the grant: ask the server for the host's address.
-    void StartJoinLookup(const QString &hostNick);
+    void startJoinLookup(const QString &hostNick);
     // The address the WHO reply gave for a pending join (empty: search the local network).
-    void ContinueJoin(const QString &address);
+    void continueJoin(const QString &address);
     // Announces the user's hosted game to the channel, or announces it again with its current values,
     // and shows it as the user's own games-list row.
-    void AdvertiseHostedGame();
+    void advertiseHostedGame();
     // Removes the user's game from the games list and tells the channel it ended.
-    void RemovePlayersGameFromList();
+    void withdrawHostedGame();
 
-    HostedGame hostedGame;
-    PendingJoin pendingJoin;
-    QString joinHamachiPassword;
-    bool joinWhoPending = false;
+    // The user's game while hosting; the host launch fills it.
+    const HostedGame &hostedGame() const { return m_hostedGame; }
+    void setHostedGame(const HostedGame &game) { m_hostedGame = game; }
+    // The guest's join exchange in progress, and what the grant brought.
+    const PendingJoin &pendingJoin() const { return m_pendingJoin; }
+    const QString &joinHamachiPassword() const { return m_joinHamachiPassword; }
+    // A WHO for the host of a granted join is out.
+    bool isJoinLookupPending() const { return m_joinWhoPending; }
+    void cancelJoinLookup() { m_joinWhoPending = false; }
 
-    // Seams to the parts that come with the joining and network issues.
     // Pings announcing hosts; answers come later, on this thread. Null: no host is pinged.
-    std::unique_ptr<HostPinger> pinger;
+    void setPinger(std::unique_ptr<HostPinger> pinger) { m_pinger = std::move(pinger); }
     // Looks up announcing hosts known by name; answers come later, on this thread. Null: such a host
     // counts as unresolved.
-    std::unique_ptr<HostNameResolver> resolver;
+    void setResolver(std::unique_ptr<HostNameResolver> resolver) { m_resolver = std::move(resolver); }
     // Starts GTA2 to join at the stored join address.
-    std::function<void(const QString &address)> joinLauncher;
+    void setJoinLauncher(std::function<void(const QString &address)> launcher) { m_joinLauncher = std::move(launcher); }
 
 private:
     struct Notice;
@@ -67,7 +91,26 @@ private:
     bool pendingJoinStep(const Notice &notice);
     void country(const Notice &notice);
 
-    Lobby &m_lobby;
+    IrcSession &m_session;
+    Roster &m_roster;
+    GamesList &m_games;
+    Alerts &m_alerts;
+    ChatSink &m_chat;
+    LobbyControls &m_controls;
+    LobbySettingsStore &m_settings;
+    LocalPlayer &m_player;
+    ProcessCheck &m_processCheck;
+    const CountryTable &m_countries;
+    const Gta2Install &m_gta2;
+
+    HostedGame m_hostedGame;
+    PendingJoin m_pendingJoin;
+    QString m_joinHamachiPassword;
+    bool m_joinWhoPending = false;
+    std::unique_ptr<HostPinger> m_pinger;
+    std::unique_ptr<HostNameResolver> m_resolver;
+    std::function<void(const QString &address)> m_joinLauncher;
+
     // The look-up or ping out for each host's latest announcement. An answer counts only while its
     // request is still the host's latest and the row it belongs to is still listed under that nick.
     QHash<QString, quint64> m_hostPings;

@@ -3,7 +3,7 @@
 #include "common/chat_colour.h"
 #include "platform/data_protector.h"
 #include "settings/lobby_settings.h"
-#include "settings/registry_backend.h"
+#include "platform/registry_backend.h"
 
 #include <QString>
 #include <functional>

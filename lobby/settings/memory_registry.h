@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/registry_backend.h"
+#include "platform/registry_backend.h"
 #include "settings/registry_hive.h"
 
 // A registry that lives in memory only (tests, and a stand-in where nothing may be persisted).

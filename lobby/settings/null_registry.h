@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/registry_backend.h"
+#include "platform/registry_backend.h"
 
 // A registry with nothing in it that takes nothing: every read is empty, every write is refused.
 class NullRegistry : public RegistryBackend {

@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QUrl>
 
-// The chat history box: read-only, one coloured line per displaychat. Network text is only ever
+// The chat history box: read-only, one coloured line per chat line shown. Network text is only ever
 // inserted as plain text with a character format, never parsed as markup. Web and IRC addresses
 // become links; a left click on one asks for it to be opened.
 class ChatView : public QPlainTextEdit {

@@ -4,7 +4,6 @@
 #include "common/link_finder.h"
 #include "common/lobby_error.h"
 #include "core/lobby.h"
-#include "gta2/gta2_manager.h"
 #include "irc/chat_commands.h"
 #include "irc/irc_session.h"
 #include "irc/roster.h"
@@ -104,7 +103,7 @@ MainWindow::MainWindow(Lobby &lobby, QWidget *parent)
 
     m_focusTimer.setInterval(200);
     connect(&m_focusTimer, &QTimer::timeout, this,
-            [this] { m_lobby.state().windowActive = QApplication::activeWindow() != nullptr; });
+            [this] { m_lobby.window().setActive(QApplication::activeWindow() != nullptr); });
     m_focusTimer.start();
 
     m_lobby.setLayoutWriter([this] { storeLayout(); });
@@ -199,8 +198,8 @@ void MainWindow::buildControls()
             emit gameRowClicked(index.row());
     });
 
-    connect(m_connect, &QPushButton::clicked, this, [this] { m_lobby.session().cmdConnect_click(); });
-    connect(m_disconnect, &QPushButton::clicked, this, [this] { m_lobby.session().SignOut(); });
+    connect(m_connect, &QPushButton::clicked, this, [this] { m_lobby.session().signIn(); });
+    connect(m_disconnect, &QPushButton::clicked, this, [this] { m_lobby.session().signOut(); });
     connect(m_host, &QPushButton::clicked, this, &MainWindow::createGameRequested);
     connect(m_settings, &QPushButton::clicked, this, &MainWindow::settingsRequested);
 }
@@ -210,10 +209,10 @@ void MainWindow::buildMenus()
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     m_signInAction = file->addAction(QStringLiteral("Sign &In"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
-                                     [this] { m_lobby.session().cmdConnect_click(); });
+                                     [this] { m_lobby.session().signIn(); });
     m_createGameAction = file->addAction(QStringLiteral("Create &Game"), QKeySequence(Qt::CTRL | Qt::Key_G), this,
                                          &MainWindow::createGameRequested);
-    m_signOutAction = file->addAction(QStringLiteral("Sign Out"), this, [this] { m_lobby.session().SignOut(); });
+    m_signOutAction = file->addAction(QStringLiteral("Sign Out"), this, [this] { m_lobby.session().signOut(); });
     m_createGameAction->setEnabled(false);
     m_signOutAction->setEnabled(false);
     file->addSeparator();
@@ -291,7 +290,7 @@ void MainWindow::bindCore()
         m_input->deselect();
     });
     applyControls();
-    connect(this, &MainWindow::gta2ManagerRequested, this, [this] { Gta2Manager(m_lobby).LaunchGTA2Manager(); });
+    connect(this, &MainWindow::gta2ManagerRequested, this, [this] { m_lobby.launchGta2Manager(); });
 
     connect(&m_lobby, &Lobby::finished, this, [this] {
         m_finished = true;
@@ -300,7 +299,7 @@ void MainWindow::bindCore()
     // Windows or the desktop ending the session: store everything and let the close go on.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
         if (!m_finished)
-            m_lobby.Shutdown();
+            m_lobby.shutDown();
     });
 
     connect(m_games->header(), &QHeaderView::sectionClicked, this, [this](int column) { columnClicked(m_games, column); });
@@ -357,8 +356,8 @@ void MainWindow::restoreGeometry()
         else if (g.windowState == 0)
             setWindowState(Qt::WindowNoState);
     } catch (const std::exception &e) {
-        m_lobby.displaychat(ChatColour::Black, QStringLiteral("Error during startup:") + failureText(e) + QLatin1Char(' ')
-                                                   + QString::number(errorNumber(e)) + QStringLiteral(" Line: 25"));
+        m_lobby.chat().show(ChatColour::Black, QStringLiteral("Error during startup:") + failureText(e) + QLatin1Char(' ')
+                                                   + QString::number(errorNumber(e)) + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
     }
 }
 
@@ -390,7 +389,6 @@ void MainWindow::layoutPass()
     if (m_inLayout)
         return;
     m_inLayout = true;
-    int step = 1;
     try {
         const TwipScale s = scale();
         const QRect outerPx = frameGeometry();
@@ -404,30 +402,23 @@ void MainWindow::layoutPass()
             width = s.toTwipsX(target.width());
             height = s.toTwipsY(target.height());
         }
-        step = 2;
         if (width <= 7000 || height <= 4000) {
             m_inLayout = false;
             return;
         }
         const int inner = s.toTwipsY(m_client->height());
-        step = 3;
         place(m_frameLine, -50, 0, width, 30);
-        step = 4;
         const int gamesWidth = width - m_playerListWidth;
         place(m_games, 0, kListTop, gamesWidth, kGamesListHeight);
-        step = 5;
         place(m_topic, 0, kTopicTop, gamesWidth, kLineHeight);
-        step = 6;
         const int inputTop = inner - kLineHeight;
         place(m_input, 0, inputTop, gamesWidth, kLineHeight);
-        step = 7;
         place(m_history, 0, kTopicTop + kLineHeight, gamesWidth, inputTop - (kTopicTop + kLineHeight));
-        step = 8;
         place(m_players, gamesWidth + 10, kListTop, m_playerListWidth, inputTop - kLineHeight);
     } catch (const std::exception &e) {
         const QString text = failureText(e);
-        m_lobby.displaychat(ChatColour::Red, QStringLiteral("error during resize: ") + text + QStringLiteral(" , line: ") + QString::number(step));
-        m_lobby.session().ErrorReport(QStringLiteral("error during resize: ") + text + QLatin1Char(' ') + QString::number(step));
+        m_lobby.chat().show(ChatColour::Red, QStringLiteral("error during resize: ") + text + QStringLiteral(" , line: ") + QString::number(failureLine(e)));
+        m_lobby.session().reportError(QStringLiteral("error during resize: ") + text + QLatin1Char(' ') + QString::number(failureLine(e)));
     }
     m_inLayout = false;
 }
@@ -475,8 +466,8 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_finished) {
-        // The close box and File > Exit: Shutdown decides, and asks when it cannot store everything.
-        m_lobby.Shutdown();
+        // The close box and File > Exit: the shutdown decides, and asks when it cannot store everything.
+        m_lobby.shutDown();
     }
     if (m_finished)
         event->accept();
@@ -547,15 +538,15 @@ void MainWindow::openHelpFile()
     const QString path = m_lobby.environment().homeFolder + QStringLiteral("GTA2LB.txt");
     try {
         if (!QFileInfo(path).isFile()) {
-            m_lobby.displaychat(ChatColour::Black, QDir::toNativeSeparators(path) + QStringLiteral(" was not found"));
+            m_lobby.chat().show(ChatColour::Black, QDir::toNativeSeparators(path) + QStringLiteral(" was not found"));
             return;
         }
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
             throw LobbyError(QStringLiteral("no program opens text files"));
     } catch (const std::exception &e) {
         const QString text = QStringLiteral("notepad or gta2lb.txt not found: ") + failureText(e);
-        m_lobby.displaychat(ChatColour::Black, text);
-        m_lobby.session().ErrorReport(text);
+        m_lobby.chat().show(ChatColour::Black, text);
+        m_lobby.session().reportError(text);
     }
 }
 

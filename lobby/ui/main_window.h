@@ -39,7 +39,7 @@ public:
 
     const FlagImages &flags() const { return m_flags; }
     TwipScale scale() const { return TwipScale::forWidget(this); }
-    // Writes the geometry and the games list's column widths to the display key (part of Shutdown).
+    // Writes the geometry and the games list's column widths to the display key (part of the shutdown).
     void storeLayout();
     // The layout rules, run on every resize.
     void layoutPass();

@@ -70,7 +70,7 @@ private slots:
         QFETCH(bool, active);
         QFETCH(bool, muted);
         QFETCH(QString, tip);
-        m_harness->lobby().state().windowActive = active;
+        m_harness->lobby().window().setActive(active);
         setMuted(muted);
         QSignalSpy flashing(&alerts(), &Alerts::flashingRequested);
         alerts().AlertGameAnnounced(QStringLiteral("Sam"), code);
@@ -111,8 +111,8 @@ private slots:
         QFETCH(bool, visible);
         QFETCH(bool, flashes);
         settings().Location1 = location1;
-        m_harness->lobby().state().windowActive = active;
-        m_harness->lobby().state().windowVisible = visible;
+        m_harness->lobby().window().setActive(active);
+        m_harness->lobby().window().setVisible(visible);
         QSignalSpy flashing(&alerts(), &Alerts::flashingRequested);
         alerts().AlertPlayerLocated(QStringLiteral("Sam"), code);
         QTEST(m_harness->chatTexts(), "shown");
@@ -175,7 +175,7 @@ private slots:
     void hostingIsNotMuted()
     {
         settings().chkMuteAlertSound = 1;
-        m_harness->lobby().session().userStatus = QStringLiteral("hosting");
+        m_harness->lobby().session().setUserStatus(QStringLiteral("hosting"));
         alerts().AlertJoinAttempt();
         QCOMPARE(m_played, QStringList{QStringLiteral("join.wav")});
     }
@@ -233,7 +233,7 @@ private:
     void setMuted(bool muted)
     {
         settings().chkMuteAlertSound = 1;
-        m_harness->lobby().session().userStatus = muted ? QStringLiteral("2") : QString();
+        m_harness->lobby().session().setUserStatus(muted ? QStringLiteral("2") : QString());
     }
 
     std::unique_ptr<LobbyHarness> m_harness;

@@ -210,14 +210,14 @@ private slots:
         Roster &roster = s->lobby().roster();
         roster.setStatus(QStringLiteral("Tester"), rowStatus);
         if (!ownRow)
-            s->session().currentNick = QStringLiteral("Ghost");
-        s->session().userStatus = userStatus;
+            s->session().setCurrentNick(QStringLiteral("Ghost"));
+        s->session().setUserStatus(userStatus);
 
         QCOMPARE(s->lobby().commands().send(input), QString());
 
         QCOMPARE(s->takeSent(), sent);
         QCOMPARE(roster.entry(QStringLiteral("Tester"))->status, rowStatusAfter);
-        QCOMPARE(s->session().userStatus, userStatusAfter);
+        QCOMPARE(s->session().userStatus(), userStatusAfter);
         QCOMPARE(s->takeShown(), QStringList());
     }
 
@@ -240,7 +240,7 @@ private slots:
         QVERIFY(s);
         s->lobby().settings().record().Reconnect = 1;
         IrcSession &session = s->session();
-        session.serverList[1] = QStringLiteral("127.0.0.1 (second)");
+        session.setServer(1, QStringLiteral("127.0.0.1 (second)"));
 
         QCOMPARE(s->lobby().commands().send(input), QString());
 
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(controls.signInEnabled());
         QVERIFY(!controls.signOutEnabled());
         QVERIFY(!controls.chatInputEnabled());
-        QVERIFY(!session.loginComplete);
+        QVERIFY(!session.isLoginComplete());
         QCOMPARE(s->takeShown(), QStringList());
 
         // The server closes the link: the monitor stays quiet and nothing reconnects.
@@ -261,8 +261,8 @@ private slots:
         QCOMPARE(session.socketState(), IrcSession::SocketState::Closing);
 
         // The first rotation after /quit keeps the server.
-        session.NextServer();
-        QCOMPARE(session.serverIndex, qint16(0));
+        session.nextServer();
+        QCOMPARE(session.serverIndex(), qint16(0));
         QCOMPARE(s->takeShown(), QStringList());
     }
 
@@ -270,7 +270,7 @@ private slots:
     {
         LobbyHarness harness;
         Lobby &lobby = harness.create();
-        lobby.session().currentNick = QStringLiteral("Tester");
+        lobby.session().setCurrentNick(QStringLiteral("Tester"));
 
         QCOMPARE(lobby.commands().send(QStringLiteral("hello")), QString());
 

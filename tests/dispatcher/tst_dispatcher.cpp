@@ -105,7 +105,7 @@ void DispatcherTest::cleanup()
 void DispatcherTest::connectAndRun(Preamble preamble)
 {
     Lobby &lobby = m_harness->lobby();
-    lobby.session().cmdConnect_click();
+    lobby.session().signIn();
     QVERIFY(m_server->waitForClient());
     QVERIFY(!m_server->waitForLine(QRegularExpression(QStringLiteral("^USER "))).isNull());
     QStringList lines;
@@ -153,19 +153,19 @@ void DispatcherTest::apply(const QString &given)
     const QString key = given.left(eq);
     const QString value = given.mid(eq + 1);
     if (key == QLatin1String("password"))
-        session.ircPassword = value;
+        session.setPassword(value);
     else if (key == QLatin1String("userStatus"))
-        session.userStatus = value;
+        session.setUserStatus(value);
     else if (key == QLatin1String("country"))
-        lobby.state().countryCode = value;
+        lobby.player().setCountryCode(value);
     else if (key == QLatin1String("language"))
-        lobby.state().gta2Language = value;
+        lobby.player().setGta2Language(value);
     else if (key == QLatin1String("nick"))
-        session.currentNick = value;
+        session.setCurrentNick(value);
     else if (key == QLatin1String("externalHost"))
-        session.externalHost = value;
+        session.markWelcomed(session.currentNick(), value);
     else if (key == QLatin1String("joinWhoPending"))
-        lobby.protocol().joinWhoPending = value == QLatin1String("1");
+        value == QLatin1String("1") ? lobby.protocol().startJoinLookup(QStringLiteral("Alice")) : lobby.protocol().cancelJoinLookup();
     else
         QFAIL(qPrintable(QStringLiteral("unknown given: ") + key));
 }
@@ -178,19 +178,19 @@ QString DispatcherTest::observe(const QString &key) const
     const LobbyControls &controls = lobby.controls();
     const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     if (key == QLatin1String("nick"))
-        return session.currentNick;
+        return session.currentNick();
     if (key == QLatin1String("tempNick"))
-        return flag(QRegularExpression(QStringLiteral("^Ped(\\d|[1-9]\\d{1,2})$")).match(session.currentNick).hasMatch());
+        return flag(QRegularExpression(QStringLiteral("^Ped(\\d|[1-9]\\d{1,2})$")).match(session.currentNick()).hasMatch());
     if (key == QLatin1String("host"))
-        return session.externalHost;
+        return session.externalHost();
     if (key == QLatin1String("password"))
-        return session.ircPassword;
+        return session.password();
     if (key == QLatin1String("title"))
         return controls.caption();
     if (key == QLatin1String("topic"))
         return controls.topic();
     if (key == QLatin1String("country"))
-        return lobby.state().countryCode;
+        return lobby.player().countryCode();
     if (key == QLatin1String("roster")) {
         QStringList nicks;
         for (int row = 0; row < roster.count(); ++row)
@@ -208,13 +208,13 @@ QString DispatcherTest::observe(const QString &key) const
         return entry->countryCode + QLatin1Char('|') + entry->countryTooltip + QLatin1Char('|') + QString::number(entry->flagPicture);
     }
     if (key == QLatin1String("loginComplete"))
-        return flag(session.loginComplete);
+        return flag(session.isLoginComplete());
     if (key == QLatin1String("manualSignOut"))
-        return flag(session.manualSignOut);
+        return flag(session.isManualSignOut());
     if (key == QLatin1String("joinWhoPending"))
-        return flag(lobby.protocol().joinWhoPending);
+        return flag(lobby.protocol().isJoinLookupPending());
     if (key == QLatin1String("ghostPending"))
-        return flag(session.ghostPending);
+        return flag(session.isGhostPending());
     if (key == QLatin1String("createGame"))
         return flag(controls.createGameEnabled());
     if (key == QLatin1String("send"))
@@ -233,7 +233,7 @@ QString DispatcherTest::observe(const QString &key) const
 QString DispatcherTest::expand(QString text) const
 {
     Lobby &lobby = m_harness->lobby();
-    text.replace(QStringLiteral("{nick}"), lobby.session().currentNick);
+    text.replace(QStringLiteral("{nick}"), lobby.session().currentNick());
     static const QRegularExpression utc(QStringLiteral("\\{utc:(\\d+)\\}"));
     for (auto match = utc.match(text); match.hasMatch(); match = utc.match(text))
         text.replace(match.captured(0), QLocale::system().toString(QDateTime::fromSecsSinceEpoch(match.captured(1).toLongLong(), Qt::UTC), QLocale::ShortFormat));
@@ -578,10 +578,10 @@ void DispatcherTest::whoReplyForPendingJoin()
     if (QTest::currentTestFailed())
         return;
     Lobby &lobby = m_harness->lobby();
-    lobby.session().externalHost = externalHost;
-    lobby.protocol().joinWhoPending = true;
+    lobby.session().markWelcomed(lobby.session().currentNick(), externalHost);
+    lobby.protocol().startJoinLookup(QStringLiteral("Alice"));
     QVERIFY(exchange({QStringLiteral(":irc.test 352 Tester * alice 10.0.0.5 irc.test Alice H :0 GTA2LB1491 R1 SI")}));
-    QVERIFY(!lobby.protocol().joinWhoPending);
+    QVERIFY(!lobby.protocol().isJoinLookupPending());
     const QString warning = QStringLiteral("This player has the same external host name as you.  GTA2 will do a LAN search for their game "
                                            "instead of connecting to their external IP.");
     QCOMPARE(chatSeen().contains(red(warning)), sameHostWarning);
@@ -668,7 +668,7 @@ void DispatcherTest::hostileLines()
     QFETCH(QString, line);
     QFETCH(QString, errorLine);
     Lobby &lobby = m_harness->lobby();
-    lobby.session().currentNick = QStringLiteral("Tester");
+    lobby.session().setCurrentNick(QStringLiteral("Tester"));
     lobby.dispatcher().processCommand(QStringLiteral(":Tester!t@h JOIN :#gta2lb"));
     lobby.dispatcher().processCommand(QStringLiteral(":irc.test 353 Tester = #gta2lb :Tester Alice"));
     m_harness->chat.clear();
@@ -712,7 +712,7 @@ void DispatcherTest::signOutClearsRoster()
         return;
     Lobby &lobby = m_harness->lobby();
     QCOMPARE(lobby.roster().count(), 3);
-    lobby.session().SignOut();
+    lobby.session().signOut();
     QCOMPARE(lobby.roster().count(), 0);
     QCOMPARE(lobby.roster().header(), QStringLiteral("Names (0)"));
     QCOMPARE(lobby.roster().headerData(Roster::NickColumn, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Names (0)"));

@@ -1,4 +1,4 @@
-// The line parser's pieces: processParam, processRest, Skip_value, AddChar and the parts of IrcLine.
+// The line parser's pieces: processParam, processRest, skipTo, takeWord and the parts of IrcLine.
 #include "irc/dispatcher.h"
 
 #include <QTest>
@@ -72,7 +72,7 @@ void LinePartsTest::skipValue()
     QFETCH(QChar, c);
     QFETCH(int, end);
     int position = start;
-    Skip_value(position, text, c);
+    skipTo(position, text, c);
     QCOMPARE(position, end);
 }
 
@@ -98,7 +98,7 @@ void LinePartsTest::addChar()
     QFETCH(int, end);
     int position = start;
     QString result = QStringLiteral("stale");
-    AddChar(position, text, result);
+    takeWord(position, text, result);
     QCOMPARE(result, out);
     QCOMPARE(position, end);
 }

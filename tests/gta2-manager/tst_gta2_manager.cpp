@@ -80,7 +80,7 @@ void TestGta2Manager::launch()
     if (noGta2Folder)
         lobby.gta2().setFolder(QString());
 
-    Gta2Manager(lobby).LaunchGTA2Manager();
+    lobby.launchGta2Manager();
 
     QCOMPARE(harness.windows->actions, actions);
     QCOMPARE(harness.shell->opened.size(), opened ? 1 : 0);

@@ -55,8 +55,8 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     if (port)
         m_lobby->settings().setProgramText(QStringLiteral("IRCPort"), QString::number(port));
     IrcSession &session = m_lobby->session();
-    session.serverList[0] = QStringLiteral("127.0.0.1 (test)");
-    session.wantedNick = nick;
+    session.setServer(0, QStringLiteral("127.0.0.1 (test)"));
+    session.setWantedNick(nick);
     m_lobby->gta2().setFolder(gta2Folder());
     return *m_lobby;
 }

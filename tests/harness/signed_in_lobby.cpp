@@ -15,13 +15,13 @@ IrcSession &SignedInLobby::session() { return harness.lobby().session(); }
 
 bool SignedInLobby::signIn(const QStringList &channelNicks)
 {
-    session().cmdConnect_click();
+    session().signIn();
     if (!server.waitForClient() || server.waitForLine(QRegularExpression(QStringLiteral("^USER "))).isNull())
         return false;
     server.sendLine(QStringLiteral(":s 001 Tester :Welcome Tester!u@h"));
     server.sendLine(QStringLiteral(":s 376 Tester :End"));
     server.sendLine(QStringLiteral(":s 353 Tester = #gta2lb :") + channelNicks.join(QLatin1Char(' ')));
-    if (server.waitForLine(QRegularExpression(QStringLiteral("^WHO #gta2lb$"))).isNull() || !session().loginComplete)
+    if (server.waitForLine(QRegularExpression(QStringLiteral("^WHO #gta2lb$"))).isNull() || !session().isLoginComplete())
         return false;
     server.clearReceived();
     harness.chat.clear();

@@ -63,7 +63,7 @@ private:
     // A lobby signed in and logged in to the network.
     static bool logIn(LobbyHarness &harness)
     {
-        harness.lobby().session().cmdConnect_click();
+        harness.lobby().session().signIn();
         return harness.waitForChat(QStringLiteral("Login complete"), 15000);
     }
 
@@ -86,8 +86,8 @@ private slots:
         LobbyHarness harness;
         const QString nick = uniqueNick(QStringLiteral("Alice"));
         Lobby &lobby = harness.create(m_network.port(), nick);
-        lobby.state().countryCode = QStringLiteral("DE");
-        lobby.state().behindRouter = true;
+        lobby.player().setCountryCode(QStringLiteral("DE"));
+        lobby.player().setBehindRouter(true);
 
         QVERIFY(logIn(harness));
 
@@ -100,7 +100,7 @@ private slots:
                  qPrintable(whois));
         // Country notice after the name list; the language notice only for a language other than English.
         QVERIFY(!watcher->waitForLine(re(QStringLiteral("^:") + nick + QStringLiteral("!\\S+ NOTICE #gta2lb :DDE$"))).isEmpty());
-        QCOMPARE(lobby.session().currentNick, nick);
+        QCOMPARE(lobby.session().currentNick(), nick);
         QCOMPARE(lobby.controls().caption(), QStringLiteral("Anywhere Lobby v1.491 - IRC name: ") + nick);
         QVERIFY(lobby.controls().chatInputEnabled());
         QVERIFY(lobby.controls().sendEnabled());
@@ -154,8 +154,8 @@ private slots:
         }
         LobbyHarness harness;
         Lobby &lobby = harness.create(m_network.port(), nick);
-        lobby.session().ircPassword = rightPassword ? QStringLiteral("secret1") : QStringLiteral("wrong");
-        lobby.session().cmdConnect_click();
+        lobby.session().setPassword(rightPassword ? QStringLiteral("secret1") : QStringLiteral("wrong"));
+        lobby.session().signIn();
 
         QVERIFY(harness.waitForChat(QStringLiteral("Sending your IRC password to NICKSERV."), 15000));
         if (rightPassword) {
@@ -164,7 +164,7 @@ private slots:
         } else {
             QVERIFY(harness.waitForChat(QStringLiteral("Password incorrect."), 10000));
             QVERIFY(harness.waitForChat(QStringLiteral("Disconnected")));
-            QVERIFY(lobby.session().manualSignOut);
+            QVERIFY(lobby.session().isManualSignOut());
             QVERIFY(lobby.controls().signInEnabled());
         }
     }
@@ -177,12 +177,12 @@ private slots:
         QVERIFY(registerNick(*holder, QStringLiteral("secret2"))); // registering identifies the holder
         LobbyHarness harness;
         Lobby &lobby = harness.create(m_network.port(), nick);
-        lobby.session().ircPassword = QStringLiteral("secret2");
-        lobby.session().cmdConnect_click();
+        lobby.session().setPassword(QStringLiteral("secret2"));
+        lobby.session().signIn();
 
         QVERIFY2(harness.waitForChat(QStringLiteral("Ghost with your nick has been killed."), 20000), qPrintable(harness.chatTexts().join(QLatin1Char('|'))));
         QVERIFY(holder->waitForDisconnected(10000));
-        QTRY_COMPARE_WITH_TIMEOUT(lobby.session().currentNick, nick, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(lobby.session().currentNick(), nick, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(lobby.controls().caption(), QStringLiteral("Anywhere Lobby v1.491 - IRC name: ") + nick, 5000);
         const auto changing = harness.chatTexts().filter(re(QStringLiteral("^Changing your IRC name to ")));
         QVERIFY(changing.size() >= 2); // first to a Ped name, then back
@@ -192,10 +192,10 @@ private slots:
     {
         LobbyHarness harness;
         Lobby &lobby = harness.create(m_network.port(), QStringLiteral("1nvalid"));
-        lobby.session().cmdConnect_click();
+        lobby.session().signIn();
         QVERIFY(harness.waitForChat(QStringLiteral("This name contains illegal characters."), 15000));
         QVERIFY(harness.waitForChat(QStringLiteral("Login complete"), 15000));
-        QVERIFY(re(QStringLiteral("^Ped\\d{1,3}$")).match(lobby.session().currentNick).hasMatch());
+        QVERIFY(re(QStringLiteral("^Ped\\d{1,3}$")).match(lobby.session().currentNick()).hasMatch());
     }
 
     void kicks()
@@ -220,7 +220,7 @@ private slots:
         op->send(QStringLiteral("SAKICK #gta2lb ") + nick + QStringLiteral(" :you too"));
         QTRY_VERIFY(!harness.chatTexts().mid(before).filter(re(QStringLiteral("^You were kicked by \\S+ \\(you too\\)$"))).isEmpty());
         QVERIFY(harness.waitForChat(QStringLiteral("Disconnected"), 5000, before));
-        QVERIFY(lobby.session().manualSignOut);
+        QVERIFY(lobby.session().isManualSignOut());
         // No reconnect follows a kick, Reconnect or not.
         QTest::qWait(2500);
         QVERIFY(!harness.chatTexts().mid(before).contains(QStringLiteral("* Reconnecting... *")));
@@ -254,11 +254,11 @@ private slots:
         if (!banned)
             harness.presetSetting(QStringLiteral("IRCChannelKey"), QStringLiteral("oldkey"));
         Lobby &lobby = harness.create(m_network.port(), nick);
-        lobby.session().cmdConnect_click();
+        lobby.session().signIn();
 
         QVERIFY(harness.waitForChat(message, 15000));
         QVERIFY(harness.waitForChat(QStringLiteral("Disconnected")));
-        QVERIFY(lobby.session().manualSignOut);
+        QVERIFY(lobby.session().isManualSignOut());
         QVERIFY(!harness.chatContains(QStringLiteral("Login complete")));
         if (banned)
             op->send(QStringLiteral("SAMODE #gta2lb -b ") + nick + QStringLiteral("!*@*"));
@@ -311,15 +311,15 @@ private slots:
         LobbyHarness harness;
         // Every entry shares the session's one port; only 127.0.0.1 has the never-answering listener.
         Lobby &lobby = harness.create(blackhole.port(), uniqueNick(QStringLiteral("Patient")));
-        lobby.session().serverList[0] = QStringLiteral("127.0.0.1 (dead)");
-        lobby.session().serverList[1] = QStringLiteral("127.0.0.2 (next)");
+        lobby.session().setServer(0, QStringLiteral("127.0.0.1 (dead)"));
+        lobby.session().setServer(1, QStringLiteral("127.0.0.2 (next)"));
         lobby.settings().record().Reconnect = 1;
-        lobby.session().cmdConnect_click();
+        lobby.session().signIn();
 
         QVERIFY(harness.waitForChat(QStringLiteral("The connection to the server timed out"), 13000));
         QVERIFY(harness.waitForChat(QStringLiteral("Server changed to: 127.0.0.2 (next)")));
         QVERIFY(harness.waitForChat(QStringLiteral("* Reconnecting... *")));
-        QCOMPARE(int(lobby.session().serverIndex), 1);
+        QCOMPARE(int(lobby.session().serverIndex()), 1);
     }
 
     void cleanupTestCase()

@@ -28,7 +28,7 @@ private:
         auto c = std::make_unique<Connected>();
         c->harness.create(c->server.port());
         c->session().setLineHandler([raw = c.get()](const QString &line) { raw->lines << line; });
-        c->session().cmdConnect_click();
+        c->session().signIn();
         if (!c->server.waitForClient() || c->server.waitForLine(QRegularExpression(QStringLiteral("^USER "))).isNull())
             return nullptr;
         return c;
@@ -40,8 +40,8 @@ private slots:
         LobbyHarness harness;
         LineServer server;
         Lobby &lobby = harness.create(server.port(), QString());
-        lobby.session().cmdConnect_click();
-        QVERIFY(QRegularExpression(QStringLiteral("^Ped([1-9][0-9]{0,2}|0)$")).match(lobby.session().wantedNick).hasMatch());
+        lobby.session().signIn();
+        QVERIFY(QRegularExpression(QStringLiteral("^Ped([1-9][0-9]{0,2}|0)$")).match(lobby.session().wantedNick()).hasMatch());
         QVERIFY(lobby.controls().signInEnabled());
         QVERIFY(!server.waitForClient(300));
         QVERIFY(harness.chat.isEmpty());
@@ -65,7 +65,7 @@ private slots:
         if (answerWithFolder)
             harness.prompter.folderAnswers.enqueue(harness.gta2Folder());
 
-        lobby.session().cmdConnect_click();
+        lobby.session().signIn();
 
         QCOMPARE(harness.prompter.asked.size(), 1);
         QVERIFY(harness.prompter.asked.first().startsWith(QStringLiteral("folder: ")));
@@ -73,7 +73,8 @@ private slots:
         if (!answerWithFolder) {
             QVERIFY(harness.chat.isEmpty());
             QVERIFY(lobby.controls().signInEnabled());
-            QVERIFY(!lobby.gta2().browseCancelled); // the next Sign In asks again
+            lobby.session().signIn(); // the next Sign In asks again
+            QCOMPARE(harness.prompter.asked.size(), 2);
         }
     }
 
@@ -98,18 +99,18 @@ private slots:
         LobbyHarness harness;
         LineServer server;
         Lobby &lobby = harness.create(server.port());
-        lobby.state().behindRouter = behindRouter;
-        lobby.state().countryCode = country;
+        lobby.player().setBehindRouter(behindRouter);
+        lobby.player().setCountryCode(country);
 
-        lobby.session().cmdConnect_click();
+        lobby.session().signIn();
 
         QVERIFY(server.waitForClient());
         QVERIFY(!server.waitForLine(QRegularExpression(QStringLiteral("^USER "))).isNull());
         QCOMPARE(server.received(), (QStringList{QStringLiteral("NICK Tester"), userLine}));
         QCOMPARE(harness.chatTexts(), (QStringList{QStringLiteral("Connecting to server: 127.0.0.1 (test) port ") + QString::number(server.port()),
                                                    QStringLiteral("Logging in")}));
-        QVERIFY(lobby.session().tcpConnected);
-        QVERIFY(!lobby.session().signInPending);
+        QVERIFY(lobby.session().isTcpConnected());
+        QVERIFY(!lobby.session().isSignInPending());
         QVERIFY(!lobby.controls().signInEnabled());
         QVERIFY(lobby.controls().signOutEnabled());
     }
@@ -165,14 +166,14 @@ private slots:
         c->session().setLineHandler([&](const QString &line) {
             c->lines << line;
             if (line == QLatin1String("bye"))
-                c->session().SignOut();
+                c->session().signOut();
         });
         c->server.sendRaw("one\nbye\nnever\n");
         QTRY_VERIFY(c->harness.chatContains(QStringLiteral("Disconnected")));
         QTest::qWait(100);
         QCOMPARE(c->lines, (QStringList{QStringLiteral("one"), QStringLiteral("bye")}));
         QVERIFY(c->server.received().contains(QStringLiteral("QUIT :signed out")));
-        QVERIFY(c->session().manualSignOut);
+        QVERIFY(c->session().isManualSignOut());
         QCOMPARE(c->session().socketState(), IrcSession::SocketState::Closed);
         QVERIFY(c->harness.lobby().controls().signInEnabled());
         QVERIFY(!c->harness.lobby().controls().signOutEnabled());
@@ -218,15 +219,17 @@ private slots:
         LobbyHarness harness;
         IrcSession &session = harness.create().session();
         for (int i = 0; i < IrcSession::kServerSlots; ++i)
-            session.serverList[size_t(i)] = i < entries ? QStringLiteral("irc%1.example.net (Somewhere)").arg(i) : QString();
-        session.serverIndex = qint16(from);
-        session.skipServerRotation = skip;
+            session.setServer(i, i < entries ? QStringLiteral("irc%1.example.net (Somewhere)").arg(i) : QString());
+        session.setServerIndex(qint16(from));
+        if (skip)
+            session.skipNextServerRotation();
 
-        session.NextServer();
+        session.nextServer();
 
-        QCOMPARE(int(session.serverIndex), to);
-        QVERIFY(!session.skipServerRotation);
+        QCOMPARE(int(session.serverIndex()), to);
         QCOMPARE(harness.chatTexts(), skip ? QStringList{} : QStringList{QStringLiteral("Server changed to: irc%1.example.net (Somewhere)").arg(to)});
+        session.nextServer(); // the skip holds for one rotation only
+        QCOMPARE(int(session.serverIndex()), entries ? (to + 1) % entries : 0);
     }
 
     void refusedConnection()
@@ -238,7 +241,7 @@ private slots:
             port = closed.port();
         }
         Lobby &lobby = harness.create(port);
-        lobby.session().cmdConnect_click();
+        lobby.session().signIn();
         QVERIFY(harness.waitForChat(QStringLiteral("Connection is forcefully rejected - Make sure Anywhere Lobby is allowed in your application firewall")));
         QCOMPARE(lobby.session().socketState(), IrcSession::SocketState::Error);
     }

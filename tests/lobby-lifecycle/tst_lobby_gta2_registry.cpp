@@ -30,8 +30,8 @@ private slots:
         QCOMPARE(registry.reads(u"PlayerName"_s), 0);
 
         // Start-up loaded the built-in server list; sign in to the test's server.
-        f.session().serverList[0] = u"127.0.0.1 (test)"_s;
-        f.session().serverIndex = 0;
+        f.session().setServer(0, u"127.0.0.1 (test)"_s);
+        f.session().setServerIndex(0);
         QVERIFY(f.signIn());
         QCOMPARE(registry.reads(u"Language"_s), 1);
     }
@@ -61,7 +61,7 @@ private slots:
         harness.gta2Registry->refuseWrites = true;
         QSignalSpy finished(&lobby, &Lobby::finished);
 
-        lobby.Shutdown();
+        lobby.shutDown();
         QCOMPARE(finished.size(), 1);
         QStringList firstLines;
         for (const QString &question : std::as_const(harness.prompter.asked))

@@ -69,7 +69,7 @@ private slots:
 private:
     // Listens on a free port and points the requests at the stand-in service's port.
     bool listen(quint16 enumerationPort);
-    QString announcement() { return m_lobby->lobby().protocol().BuildAnnouncementLine(QStringLiteral("#gta2lb")); }
+    QString announcement() { return m_lobby->lobby().protocol().announcementLine(QStringLiteral("#gta2lb")); }
     ProbeGta2 &probe() { return m_lobby->lobby().probe(); }
 
     std::unique_ptr<SignedInLobby> m_lobby;
@@ -81,9 +81,10 @@ void ProbeGta2Test::init()
 {
     m_lobby = std::make_unique<SignedInLobby>();
     QVERIFY(m_lobby->signIn());
-    HostedGame &game = m_lobby->lobby().protocol().hostedGame;
+    HostedGame game;
     game.mapDescription = QStringLiteral("Downtown");
     game.mmpFile = QStringLiteral("wil.mmp");
+    m_lobby->lobby().protocol().setHostedGame(game);
     m_responder = std::make_unique<Responder>();
     m_servicePort = freeUdpPort();
 }
@@ -117,8 +118,8 @@ void ProbeGta2Test::announcesOnceWhileTheSessionAnswers()
     QVERIFY(probe().probeSeen());
     Lobby &lobby = m_lobby->lobby();
     QCOMPARE(m_lobby->takeSent(), QStringList{announcement()});
-    QCOMPARE(lobby.session().userStatus, QStringLiteral("hosting"));
-    QVERIFY(lobby.protocol().hostedGame.gameAnnounced());
+    QCOMPARE(lobby.session().userStatus(), QStringLiteral("hosting"));
+    QVERIFY(lobby.protocol().hostedGame().gameAnnounced());
     QVERIFY(lobby.games().FindGameRow(QStringLiteral("Tester")) >= 0);
 
     // The next answer only keeps the game alive.
@@ -127,7 +128,7 @@ void ProbeGta2Test::announcesOnceWhileTheSessionAnswers()
     QCOMPARE(m_lobby->takeSent(), QStringList());
 
     // Signing out ends the probing.
-    lobby.session().SignOut();
+    lobby.session().signOut();
     QVERIFY(!probe().timerEnabled());
 }
 
@@ -176,7 +177,7 @@ void ProbeGta2Test::withdrawsAfterFiveSilentTicksAndAnnouncesAgain()
     QCOMPARE(m_lobby->takeSent(), QStringList{kClose});
     Lobby &lobby = m_lobby->lobby();
     QVERIFY(!probe().probeSeen());
-    QCOMPARE(lobby.session().userStatus, QString());
+    QCOMPARE(lobby.session().userStatus(), QString());
     QCOMPARE(lobby.games().FindGameRow(QStringLiteral("Tester")), -1);
     QVERIFY(probe().timerEnabled());
 
@@ -186,7 +187,7 @@ void ProbeGta2Test::withdrawsAfterFiveSilentTicksAndAnnouncesAgain()
     QCOMPARE(answered.count(), 2);
     QCOMPARE(silent.count(), 1);
     QCOMPARE(m_lobby->takeSent(), QStringList{announcement()});
-    QCOMPARE(lobby.session().userStatus, QStringLiteral("hosting"));
+    QCOMPARE(lobby.session().userStatus(), QStringLiteral("hosting"));
 }
 
 void ProbeGta2Test::acceptsSimultaneousConnections()

@@ -22,12 +22,13 @@ private slots:
         m_f = std::make_unique<ProtocolFixture>();
         QVERIFY(m_f->signIn());
         Lobby &lobby = m_f->lobby();
-        lobby.state().countryCode = u"SI"_s;
-        HostedGame &game = lobby.protocol().hostedGame;
+        lobby.player().setCountryCode(u"SI"_s);
+        HostedGame game;
         game.mapDescription = u"My map"_s;
         game.mmpFile = u"xyz.mmp"_s;
         game.locked = u"Y"_s;
         game.comment = u"come in"_s;
+        lobby.protocol().setHostedGame(game);
     }
     void cleanup() { m_f.reset(); }
 
@@ -39,8 +40,8 @@ private slots:
         m_f->notice(u"Sam"_s, u"#gta2lb"_s, u"LB2SIRY abc.mmpZ map/1.491/-/-/"_s);
         m_f->takeShown();
 
-        lobby.protocol().AdvertiseHostedGame();
-        QCOMPARE(m_f->takeSent(), QStringList{lobby.protocol().BuildAnnouncementLine(u"#gta2lb"_s)});
+        lobby.protocol().advertiseHostedGame();
+        QCOMPARE(m_f->takeSent(), QStringList{lobby.protocol().announcementLine(u"#gta2lb"_s)});
         QCOMPARE(m_f->takeShown(), QStringList());
         GamesList &games = lobby.games();
         QCOMPARE(games.count(), 2);
@@ -50,8 +51,8 @@ private slots:
         QCOMPARE(cells, (QStringList{u"Y"_s, lobby.gta2().versionLabel(), u"-"_s, u"Slovenia - SI"_s, u"My map"_s, u"xyz.mmp"_s, u"-"_s, u"come in"_s, u"1.491"_s}));
         QCOMPARE(row.flagPicture, lobby.countries().rowForCode(u"SI"_s) + 1);
         QCOMPARE(lobby.roster().entry(u"Tester"_s)->status, u"hosting"_s);
-        QCOMPARE(lobby.session().userStatus, u"hosting"_s);
-        QVERIFY(lobby.protocol().hostedGame.gameAnnounced());
+        QCOMPARE(lobby.session().userStatus(), u"hosting"_s);
+        QVERIFY(lobby.protocol().hostedGame().gameAnnounced());
         QVERIFY(!lobby.controls().createGameEnabled());
     }
 
@@ -59,14 +60,16 @@ private slots:
     {
         Lobby &lobby = m_f->lobby();
         LobbyProtocol &protocol = lobby.protocol();
-        protocol.AdvertiseHostedGame();
-        protocol.hostedGame.mapDescription = u"Other map"_s;
-        protocol.hostedGame.mmpFile = u"other.mmp"_s;
-        protocol.hostedGame.locked = u"N"_s;
+        protocol.advertiseHostedGame();
+        HostedGame game = protocol.hostedGame();
+        game.mapDescription = u"Other map"_s;
+        game.mmpFile = u"other.mmp"_s;
+        game.locked = u"N"_s;
+        protocol.setHostedGame(game);
         m_f->takeSent();
 
-        protocol.AdvertiseHostedGame();
-        QCOMPARE(m_f->takeSent(), QStringList{protocol.BuildAnnouncementLine(u"#gta2lb"_s)});
+        protocol.advertiseHostedGame();
+        QCOMPARE(m_f->takeSent(), QStringList{protocol.announcementLine(u"#gta2lb"_s)});
         QCOMPARE(lobby.games().count(), 1);
         const GameEntry &row = lobby.games().at(0);
         QCOMPARE(row.mapDescription, u"Other map"_s);
@@ -79,15 +82,15 @@ private slots:
     void noCountryAndNoRosterEntry()
     {
         Lobby &lobby = m_f->lobby();
-        lobby.state().countryCode.clear();
+        lobby.player().setCountryCode({});
         lobby.roster().RemoveRosterRow(u"Tester"_s);
-        lobby.protocol().AdvertiseHostedGame();
+        lobby.protocol().advertiseHostedGame();
         QCOMPARE(m_f->takeSent().size(), 1);
         const GameEntry &row = lobby.games().at(0);
         QCOMPARE(row.country, lobby.countries().text(0));
         QCOMPARE(row.flagPicture, 1);
-        QCOMPARE(lobby.session().userStatus, QString());
-        QVERIFY(lobby.protocol().hostedGame.gameAnnounced());
+        QCOMPARE(lobby.session().userStatus(), QString());
+        QVERIFY(lobby.protocol().hostedGame().gameAnnounced());
     }
 
 private:

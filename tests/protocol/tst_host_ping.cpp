@@ -48,10 +48,10 @@ private slots:
         settings.SoundPing = QStringLiteral("ping.wav");
         auto pinger = std::make_unique<FakeHostPinger>();
         m_pinger = pinger.get();
-        lobby().protocol().pinger = std::move(pinger);
+        lobby().protocol().setPinger(std::move(pinger));
         auto resolver = std::make_unique<FakeHostNameResolver>();
         m_resolver = resolver.get();
-        lobby().protocol().resolver = std::move(resolver);
+        lobby().protocol().setResolver(std::move(resolver));
     }
     void cleanup() { m_f.reset(); }
 
@@ -242,7 +242,7 @@ private slots:
     // Without a pinger no echo goes out; the row shows "-" like any host that did not answer.
     void noPinger()
     {
-        lobby().protocol().pinger.reset();
+        lobby().protocol().setPinger(nullptr);
         m_f->notice(QStringLiteral("Sam"), kChannel, kSamGame);
         QCOMPARE(rows(), QStringList{QStringLiteral("Sam=-")});
         QVERIFY(m_played.isEmpty());

@@ -153,7 +153,9 @@ private slots:
     {
         Lobby &lobby = m_f->lobby();
         lobby.settings().record().Location1 = lobby.countries().text(lobby.countries().rowForCode(QStringLiteral("DJ"), 1));
-        lobby.protocol().hostedGame.setGameAnnounced(true);
+        HostedGame game;
+        game.setGameAnnounced(true);
+        lobby.protocol().setHostedGame(game);
         // "DDJ" ends in J but goes to the channel: a country, not a join request.
         m_f->notice(QStringLiteral("Sam"), kChannel, QStringLiteral("DDJ"));
         const RosterEntry *sam = lobby.roster().entry(QStringLiteral("Sam"));
@@ -207,12 +209,13 @@ private slots:
     {
         QFETCH(QString, locked);
         QFETCH(QStringList, notices);
-        HostedGame &game = m_f->lobby().protocol().hostedGame;
+        HostedGame game;
         game.locked = locked;
         game.password = locked == QLatin1String("Y") ? QStringLiteral("se/cretJ") : QString();
         game.hamachiPassword = QStringLiteral("ham");
         game.comment = QStringLiteral("be nice");
         game.setGameAnnounced(true);
+        m_f->lobby().protocol().setHostedGame(game);
         for (const QString &text : std::as_const(notices)) {
             if (text.startsWith(QLatin1Char('-')))
                 m_f->notice(QStringLiteral("Guest"), QStringLiteral("tester"), text.mid(1), false);
@@ -227,13 +230,15 @@ private slots:
 
     void requestsIgnoredWithoutAnnouncedGame()
     {
-        HostedGame &game = m_f->lobby().protocol().hostedGame;
+        LobbyProtocol &protocol = m_f->lobby().protocol();
+        HostedGame game;
         game.password = QStringLiteral("pw");
         game.setGameAnnounced(true);
+        protocol.setHostedGame(game);
         m_f->notice(QStringLiteral("Guest"), QStringLiteral("Tester"), QStringLiteral("P=pw"), false);
-        QVERIFY(game.grantedNicks.contains(QStringLiteral("Guest")));
-        game.setGameAnnounced(false);
-        QVERIFY(game.grantedNicks.isEmpty());
+        QVERIFY(protocol.hostedGame().grantedNicks.contains(QStringLiteral("Guest")));
+        protocol.onGta2NotRunning();
+        QVERIFY(protocol.hostedGame().grantedNicks.isEmpty());
         m_f->takeSent();
         m_f->takeShown();
         m_f->notice(QStringLiteral("Guest"), QStringLiteral("Tester"), QStringLiteral("P=pw"), false);
@@ -263,13 +268,13 @@ private slots:
         LobbyProtocol &protocol = m_f->lobby().protocol();
         if (gameListed)
             m_f->notice(QStringLiteral("Host"), kChannel, QStringLiteral("LB2SIRY x.mmpX/1.491/-/-/"));
-        protocol.SendPassword(QStringLiteral("Host"), QStringLiteral("pw"));
+        protocol.sendPassword(QStringLiteral("Host"), QStringLiteral("pw"));
         QCOMPARE(m_f->takeSent(), QStringList{QStringLiteral("NOTICE Host P=pw")});
         m_f->takeShown();
         // Other players go on as usual while the answer is awaited.
         m_f->notice(QStringLiteral("Sam"), kChannel, QStringLiteral("DSI"));
         m_f->notice(QStringLiteral("Sam"), QStringLiteral("Tester"), QStringLiteral("Y"), false);
-        QCOMPARE(protocol.pendingJoin.phase, PendingJoin::Phase::AwaitingVerdict);
+        QCOMPARE(protocol.pendingJoin().phase, PendingJoin::Phase::AwaitingVerdict);
         QCOMPARE(m_f->lobby().roster().entry(QStringLiteral("Sam"))->countryCode, QStringLiteral("SI"));
         m_f->takeShown();
 
@@ -277,9 +282,9 @@ private slots:
         QTEST(m_f->takeSent(), "sent");
         QTEST(m_f->takeShown(), "shown");
         QFETCH(bool, stillPending);
-        QCOMPARE(protocol.pendingJoin.active(), stillPending);
+        QCOMPARE(protocol.pendingJoin().active(), stillPending);
         if (stillPending)
-            QCOMPARE(protocol.pendingJoin.phase, PendingJoin::Phase::AwaitingGrant);
+            QCOMPARE(protocol.pendingJoin().phase, PendingJoin::Phase::AwaitingGrant);
     }
 
     void guestGrant_data()
@@ -301,52 +306,53 @@ private slots:
         QFETCH(bool, granted);
         LobbyProtocol &protocol = m_f->lobby().protocol();
         QStringList launched;
-        protocol.joinLauncher = [&launched](const QString &address) { launched << address; };
-        m_f->lobby().state().behindRouter = false;
-        protocol.SendJoinRequest(QStringLiteral("Host"));
+        protocol.setJoinLauncher([&launched](const QString &address) { launched << address; });
+        m_f->lobby().player().setBehindRouter(false);
+        protocol.sendJoinRequest(QStringLiteral("Host"));
         QCOMPARE(m_f->takeSent(), QStringList{QStringLiteral("NOTICE Host :1.491J")});
         m_f->notice(from, QStringLiteral("Tester"), text);
-        QCOMPARE(protocol.pendingJoin.active(), !granted);
-        QCOMPARE(protocol.joinWhoPending, granted);
+        QCOMPARE(protocol.pendingJoin().active(), !granted);
+        QCOMPARE(protocol.isJoinLookupPending(), granted);
         if (!granted) {
             QVERIFY(m_f->takeSent().isEmpty());
             return;
         }
-        QTEST(protocol.joinHamachiPassword, "hamachiPassword");
+        QTEST(protocol.joinHamachiPassword(), "hamachiPassword");
         QCOMPARE(m_f->takeShown(), (QStringList{u"Olive|Host is waiting for your client to join"_s, u"Olive|Trying to join Host"_s}));
         QCOMPARE(m_f->takeSent(), QStringList{QStringLiteral("WHO Host")});
         // The server's answer names the host's address; the join launch gets it.
         m_f->receive(QStringLiteral(":s 352 Tester #gta2lb hu 203.0.113.9 s Host H :0 GTA2LB1491 R2 SI"));
         QCOMPARE(launched, QStringList{QStringLiteral("203.0.113.9")});
-        QCOMPARE(m_f->lobby().state().joinAddress, QStringLiteral("203.0.113.9"));
-        QVERIFY(!protocol.joinWhoPending);
+        QCOMPARE(m_f->lobby().player().joinAddress(), QStringLiteral("203.0.113.9"));
+        QVERIFY(!protocol.isJoinLookupPending());
     }
 
     void refusalKeepsWaiting()
     {
         LobbyProtocol &protocol = m_f->lobby().protocol();
-        protocol.SendJoinRequest(QStringLiteral("Host"));
+        protocol.sendJoinRequest(QStringLiteral("Host"));
         m_f->takeShown();
         m_f->notice(QStringLiteral("Host"), QStringLiteral("Tester"), QStringLiteral("N"), false);
         QCOMPARE(m_f->takeShown(), QStringList{QStringLiteral("Red|You need a newer version of Anywhere Lobby to join Host's game.")});
-        QCOMPARE(protocol.pendingJoin.phase, PendingJoin::Phase::AwaitingGrant);
+        QCOMPARE(protocol.pendingJoin().phase, PendingJoin::Phase::AwaitingGrant);
     }
 
     void announcementLine()
     {
         Lobby &lobby = m_f->lobby();
-        HostedGame &game = lobby.protocol().hostedGame;
+        HostedGame game;
         game.mmpFile = QStringLiteral("xyz.mmp");
         game.mapDescription = QStringLiteral("My map");
         game.locked = QStringLiteral("Y");
-        lobby.state().countryCode = QStringLiteral("SI");
-        lobby.state().behindRouter = true;
+        lobby.protocol().setHostedGame(game);
+        lobby.player().setCountryCode(QStringLiteral("SI"));
+        lobby.player().setBehindRouter(true);
         const QString code = lobby.gta2().versionCode();
-        QCOMPARE(lobby.protocol().BuildAnnouncementLine(QStringLiteral("#gta2lb")),
+        QCOMPARE(lobby.protocol().announcementLine(QStringLiteral("#gta2lb")),
                  QStringLiteral("NOTICE #gta2lb :LB") + code + QStringLiteral("SIRY xyz.mmpMy map/1.491/-/-/"));
-        lobby.state().countryCode.clear();
-        lobby.state().behindRouter = false;
-        QVERIFY(lobby.protocol().BuildAnnouncementLine(QStringLiteral("Sam")).startsWith(QStringLiteral("NOTICE Sam :LB") + code + QStringLiteral("---Y ")));
+        lobby.player().setCountryCode({});
+        lobby.player().setBehindRouter(false);
+        QVERIFY(lobby.protocol().announcementLine(QStringLiteral("Sam")).startsWith(QStringLiteral("NOTICE Sam :LB") + code + QStringLiteral("---Y ")));
     }
 
     void ping_data()
@@ -380,10 +386,10 @@ private slots:
         auto pinger = std::make_unique<FakeHostPinger>();
         pinger->immediate = measured;
         const FakeHostPinger &pings = *pinger;
-        protocol.pinger = std::move(pinger);
+        protocol.setPinger(std::move(pinger));
         auto resolver = std::make_unique<FakeHostNameResolver>();
         resolver->immediate = resolved;
-        protocol.resolver = std::move(resolver);
+        protocol.setResolver(std::move(resolver));
         m_f->receive(QStringLiteral(":Sam!u@") + host + QStringLiteral(" NOTICE #gta2lb :") + kSamGame);
         QTEST(pings.requests.isEmpty() ? QString() : pings.requests.first().address, "pinged");
         QTEST(lobby.games().at(0).ping, "cell");

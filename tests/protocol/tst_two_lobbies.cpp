@@ -22,17 +22,19 @@ private:
 
     static bool logIn(LobbyHarness &harness)
     {
-        harness.lobby().session().cmdConnect_click();
+        harness.lobby().session().signIn();
         return harness.waitForChat(QStringLiteral("Login complete"), 15000);
     }
 
     static void announce(Lobby &host, const QString &mmp, const QString &description)
     {
         LobbyProtocol &protocol = host.protocol();
-        protocol.hostedGame.mmpFile = mmp;
-        protocol.hostedGame.mapDescription = description;
-        protocol.hostedGame.setGameAnnounced(true);
-        host.session().send(protocol.BuildAnnouncementLine(host.session().channelName));
+        HostedGame game = protocol.hostedGame();
+        game.mmpFile = mmp;
+        game.mapDescription = description;
+        game.setGameAnnounced(true);
+        protocol.setHostedGame(game);
+        host.session().send(protocol.announcementLine(host.session().channelName()));
     }
 
     static QString statusOf(Lobby &lobby, const QString &nick)
@@ -48,11 +50,11 @@ private slots:
     {
         LobbyHarness guestHarness;
         Lobby &guest = guestHarness.create(m_network.fastPort(), QStringLiteral("Guest1"));
-        guest.state().countryCode = QStringLiteral("DE");
+        guest.player().setCountryCode(QStringLiteral("DE"));
         QVERIFY(logIn(guestHarness));
         LobbyHarness hostHarness;
         Lobby &host = hostHarness.create(m_network.fastPort(), QStringLiteral("Host1"));
-        host.state().countryCode = QStringLiteral("SI");
+        host.player().setCountryCode(QStringLiteral("SI"));
         QVERIFY(logIn(hostHarness));
 
         // The host's country notice at its login.
@@ -82,13 +84,13 @@ private slots:
         // The host changes nick: the row follows, and takes the next announcement.
         host.session().send(QStringLiteral("NICK Host1b"));
         QTRY_COMPARE(games.at(0).host, QStringLiteral("Host1b"));
-        QTRY_COMPARE(host.session().currentNick, QStringLiteral("Host1b"));
+        QTRY_COMPARE(host.session().currentNick(), QStringLiteral("Host1b"));
         announce(host, QStringLiteral("third.mmp"), QStringLiteral("Third"));
         QTRY_COMPARE(games.at(0).mmpFile, QStringLiteral("third.mmp"));
         QCOMPARE(games.count(), 1);
 
         // Closing removes the row; so does leaving.
-        host.protocol().RemovePlayersGameFromList();
+        host.protocol().withdrawHostedGame();
         QTRY_COMPARE(games.count(), 0);
         QTRY_COMPARE(statusOf(guest, QStringLiteral("Host1b")), QStringLiteral("-"));
         announce(host, QStringLiteral("xyz.mmp"), QStringLiteral("Back"));
@@ -107,36 +109,37 @@ private slots:
         Lobby &guest = guestHarness.create(m_network.fastPort(), QStringLiteral("Guest2"));
         QVERIFY(logIn(guestHarness));
 
-        HostedGame &game = host.protocol().hostedGame;
+        HostedGame game;
         game.locked = QStringLiteral("Y");
         game.password = QStringLiteral("pw");
         game.hamachiPassword = QStringLiteral("hp");
         game.comment = QStringLiteral("be nice");
+        host.protocol().setHostedGame(game);
         announce(host, QStringLiteral("xyz.mmp"), QStringLiteral("Locked map"));
         QTRY_COMPARE(guest.games().count(), 1);
         QCOMPARE(guest.games().at(0).locked, QStringLiteral("Y"));
 
         // Without the password the request is refused.
-        guest.protocol().SendJoinRequest(QStringLiteral("Host2"));
+        guest.protocol().sendJoinRequest(QStringLiteral("Host2"));
         QVERIFY(hostHarness.waitForChat(QStringLiteral("Guest2 was denied access")));
         // The refusal reads as one for an old version; the request stays pending until the next attempt.
         QVERIFY(guestHarness.waitForChat(QStringLiteral("You need a newer version of Anywhere Lobby to join Host2's game.")));
         LobbyProtocol &protocol = guest.protocol();
         QStringList launched;
-        protocol.joinLauncher = [&launched](const QString &address) { launched << address; };
+        protocol.setJoinLauncher([&launched](const QString &address) { launched << address; });
 
-        protocol.SendPassword(QStringLiteral("Host2"), QStringLiteral("wrong"));
+        protocol.sendPassword(QStringLiteral("Host2"), QStringLiteral("wrong"));
         QVERIFY(guestHarness.waitForChat(QStringLiteral("Host2 - incorrect password")));
-        QVERIFY(!protocol.pendingJoin.active());
+        QVERIFY(!protocol.pendingJoin().active());
 
-        protocol.SendPassword(QStringLiteral("Host2"), QStringLiteral("pw"));
+        protocol.sendPassword(QStringLiteral("Host2"), QStringLiteral("pw"));
         QVERIFY(hostHarness.waitForChat(QStringLiteral("Guest2 was granted access")));
         QVERIFY2(guestHarness.waitForChat(QStringLiteral("Host2 - Access granted")), qPrintable(guestHarness.chatTexts().join(QLatin1Char('\n'))));
         QVERIFY(guestHarness.waitForChat(QStringLiteral("Host2 is waiting for your client to join")));
         QVERIFY(guestHarness.waitForChat(QStringLiteral("from <Host2> Game comments: be nice")));
-        QCOMPARE(protocol.joinHamachiPassword, QStringLiteral("hp"));
+        QCOMPARE(protocol.joinHamachiPassword(), QStringLiteral("hp"));
         QTRY_COMPARE(launched.size(), 1);
-        QVERIFY(!protocol.joinWhoPending);
+        QVERIFY(!protocol.isJoinLookupPending());
 
         // The address is the host field the server reports for the host.
         IrcTestClient watcher;
@@ -147,9 +150,9 @@ private slots:
         const QString reported = reply.split(QLatin1Char(' ')).value(5);
         QVERIFY(!reported.isEmpty());
         // Both lobbies share this machine's external host, so the guest searches the local network instead.
-        const QString expected = reported == guest.session().externalHost ? QString() : reported;
+        const QString expected = reported == guest.session().externalHost() ? QString() : reported;
         QCOMPARE(launched.first(), expected);
-        QCOMPARE(guest.state().joinAddress, expected);
+        QCOMPARE(guest.player().joinAddress(), expected);
     }
 };
 

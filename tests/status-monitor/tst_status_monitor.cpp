@@ -59,16 +59,16 @@ private slots:
         Fixture f;
         LobbyControls &controls = f.lobby().controls();
         StatusMonitor &monitor = f.monitor();
-        monitor.gamesListClickLock = true;
+        monitor.lockGamesList();
 
         monitor.tick();
         QVERIFY(!controls.gamesListEnabled());
-        QVERIFY(monitor.gamesListClickLock);
+        QVERIFY(monitor.isGamesListLocked());
 
         monitor.tick();
         QVERIFY(controls.gamesListEnabled());
-        QVERIFY(!monitor.gamesListClickLock);
-        QCOMPARE(monitor.gamesListClickTicks, 0);
+        QVERIFY(!monitor.isGamesListLocked());
+        QCOMPARE(monitor.gamesListLockTicks(), 0);
 
         monitor.tick();
         QVERIFY(controls.gamesListEnabled());
@@ -79,11 +79,11 @@ private slots:
     {
         Fixture f;
         LobbyControls &controls = f.lobby().controls();
-        f.monitor().gamesListClickLock = true;
+        f.monitor().lockGamesList();
         f.monitor().start();
         QTRY_VERIFY_WITH_TIMEOUT(!controls.gamesListEnabled(), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(controls.gamesListEnabled(), 3000);
-        QVERIFY(!f.monitor().gamesListClickLock);
+        QVERIFY(!f.monitor().isGamesListLocked());
     }
 
     void gta2IsWatchedOnlyAfterLogin()
@@ -109,14 +109,14 @@ private slots:
         f.monitor().tick();
         QCOMPARE(f.takeSent(), QStringList{QStringLiteral("NOTICE #gta2lb :S2")});
         QCOMPARE(f.ownStatus(), QStringLiteral("GTA2"));
-        QCOMPARE(session.userStatus, QStringLiteral("2"));
+        QCOMPARE(session.userStatus(), QStringLiteral("2"));
         QVERIFY(!controls.gta2VersionChoiceEnabled());
 
         f.monitor().tick();
         QCOMPARE(f.takeSent(), QStringList()); // announced once
-        QCOMPARE(f.monitor().gta2RunSeconds, 2);
+        QCOMPARE(f.monitor().gta2RunSeconds(), 2);
 
-        f.monitor().gta2RunSeconds = 3724;
+        f.monitor().setGta2RunSecondsForTest(3724);
         f.monitor().tick();
         f.gta2->running = false;
         controls.setCreateGameEnabled(false);
@@ -125,8 +125,8 @@ private slots:
         QCOMPARE(f.takeShown(), QStringList{QStringLiteral("Olive|GTA2.exe was running for 1hr 02mins 05secs")});
         QCOMPARE(f.takeSent(), QStringList{QStringLiteral("NOTICE #gta2lb :S")});
         QCOMPARE(f.ownStatus(), QStringLiteral("-"));
-        QCOMPARE(session.userStatus, QString());
-        QCOMPARE(f.monitor().gta2RunSeconds, 0);
+        QCOMPARE(session.userStatus(), QString());
+        QCOMPARE(f.monitor().gta2RunSeconds(), 0);
         QVERIFY(controls.gta2VersionChoiceEnabled());
         QVERIFY(controls.createGameEnabled());
 
@@ -139,7 +139,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.signIn());
-        f.session().userStatus = QStringLiteral("A");
+        f.session().setUserStatus(QStringLiteral("A"));
         f.lobby().roster().setStatus(QStringLiteral("Tester"), QStringLiteral("away"));
         f.gta2->running = true;
         f.monitor().tick();
@@ -152,31 +152,34 @@ private slots:
         Fixture f;
         QVERIFY(f.signIn());
         IrcSession &session = f.session();
-        session.userStatus = QStringLiteral("hosting");
-        f.lobby().protocol().hostedGame.setGameAnnounced(true);
+        session.setUserStatus(QStringLiteral("hosting"));
+        HostedGame game;
+        game.setGameAnnounced(true);
+        f.lobby().protocol().setHostedGame(game);
         f.gta2->running = true;
 
         f.monitor().tick();
-        QCOMPARE(session.userStatus, QStringLiteral("hosting"));
+        QCOMPARE(session.userStatus(), QStringLiteral("hosting"));
         QVERIFY(!f.takeSent().contains(QStringLiteral("NOTICE #gta2lb :S2")));
 
         f.gta2->running = false;
         f.monitor().tick();
-        QCOMPARE(session.userStatus, QString());
-        QVERIFY(!f.lobby().protocol().hostedGame.gameAnnounced());
+        QCOMPARE(session.userStatus(), QString());
+        QVERIFY(!f.lobby().protocol().hostedGame().gameAnnounced());
         QCOMPARE(f.takeShown(), QStringList{QStringLiteral("Olive|GTA2.exe was running for 0hrs 00mins 01sec ")});
     }
 
     void sixtyEightYearsWrapAround()
     {
         Fixture f;
-        f.session().loginComplete = true;
+        f.session().markLoginComplete();
+        f.session().setManualSignOut(true);
         f.gta2->running = true;
-        f.monitor().gta2RunSeconds = std::numeric_limits<qint32>::max() - 1;
+        f.monitor().setGta2RunSecondsForTest(std::numeric_limits<qint32>::max() - 1);
 
         f.monitor().tick();
 
-        QCOMPARE(f.monitor().gta2RunSeconds, 1);
+        QCOMPARE(f.monitor().gta2RunSeconds(), 1);
         QCOMPARE(f.harness.prompter.asked, QStringList{QStringLiteral("inform: How the hell did you run GTA2 for more than 68 years!")});
     }
 
@@ -228,7 +231,7 @@ private slots:
                      << QStringLiteral("Purple|* Reconnecting... *");
         expected << QStringLiteral("Purple|* Disconnected *");
         QCOMPARE(f.takeShown(), expected);
-        QVERIFY(!session.loginComplete);
+        QVERIFY(!session.isLoginComplete());
         QVERIFY(!controls.chatInputEnabled());
 
         if (reconnect) {
@@ -249,7 +252,7 @@ private slots:
         QVERIFY(f.signIn());
         f.lobby().settings().record().Reconnect = 1;
         IrcSession &session = f.session();
-        session.serverList[1] = QStringLiteral("127.0.0.1 (second)");
+        session.setServer(1, QStringLiteral("127.0.0.1 (second)"));
         const QString port = QString::number(f.server.port());
         f.server.stopListening();
         f.server.closeClient();
@@ -267,8 +270,8 @@ private slots:
                                     QStringLiteral("Purple|* Reconnecting... *"),
                                     QStringLiteral("Purple|* Socket Error.  The server could be down or the host may not be resolving. *"),
                                 }));
-        QCOMPARE(session.serverIndex, qint16(1));
-        QVERIFY(!session.manualSignOut);
+        QCOMPARE(session.serverIndex(), qint16(1));
+        QVERIFY(!session.isManualSignOut());
     }
 
     void signedOutByTheUserNothingIsWatched()
@@ -276,7 +279,7 @@ private slots:
         Fixture f;
         QVERIFY(f.signIn());
         f.lobby().settings().record().Reconnect = 1;
-        f.session().SignOut();
+        f.session().signOut();
         f.harness.chat.clear();
 
         for (int i = 0; i < 3; ++i)

@@ -295,9 +295,9 @@ private slots:
         LobbyHarness h;
         Lobby &lobby = h.create();
         // A line from before the window exists still shows.
-        lobby.displaychat(ChatColour::Red, QStringLiteral("<b>x</b> &amp; <img src=\"http://example.org/a.png\">"));
+        lobby.chat().show(ChatColour::Red, QStringLiteral("<b>x</b> &amp; <img src=\"http://example.org/a.png\">"));
         MainWindow w(lobby);
-        lobby.displaychat(ChatColour::Navy, QStringLiteral("Bob has quit"));
+        lobby.chat().show(ChatColour::Navy, QStringLiteral("Bob has quit"));
 
         const QTextDocument *doc = w.chatHistory()->document();
         QCOMPARE(doc->firstBlock().text(), QStringLiteral("<b>x</b> &amp; <img src=\"http://example.org/a.png\">"));
@@ -323,7 +323,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QString line = QStringLiteral("go http://example.org/x now, not file:///etc/passwd");
-        lobby.displaychat(ChatColour::Black, line);
+        lobby.chat().show(ChatColour::Black, line);
 
         ChatView *view = w.chatHistory();
         auto pointAt = [view](int position) {
@@ -375,7 +375,7 @@ private slots:
         Lobby &lobby = h.create();
         MainWindow w(lobby);
         EditMenu *edit = w.editMenu();
-        lobby.displaychat(ChatColour::Black, QStringLiteral("some history"));
+        lobby.chat().show(ChatColour::Black, QStringLiteral("some history"));
 
         // The chat history offers at most Copy and Select All.
         QCOMPARE(edit->target(), EditMenu::Target::History);
@@ -484,12 +484,12 @@ private slots:
         LobbyHarness h;
         Lobby &lobby = h.create();
         MainWindow w(lobby);
-        lobby.state().windowActive = true;
-        QTRY_VERIFY(!lobby.state().windowActive); // not shown: nothing of the lobby is active
+        lobby.window().setActive(true);
+        QTRY_VERIFY(!lobby.window().isActive()); // not shown: nothing of the lobby is active
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTRY_VERIFY(lobby.state().windowActive);
+        QTRY_VERIFY(lobby.window().isActive());
     }
 
 private:

@@ -52,7 +52,7 @@ void TestGta2FolderChecks::soundBanks()
     }
     QStringList lines;
     Gta2FolderChecks checks(folder, [&](ChatColour, const QString &text) { lines << text; });
-    QCOMPARE(checks.CheckAudioFiles(), ok);
+    QCOMPARE(checks.checkAudioFiles(), ok);
     for (const QString &name : created) {
         QFile file(folder + name);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
@@ -67,7 +67,7 @@ void TestGta2FolderChecks::soundBanks()
 
     Gta2FolderChecks noFolder(QString(), [&](ChatColour, const QString &text) { lines << text; });
     if (!ok) {
-        QVERIFY(!noFolder.CheckAudioFiles());
+        QVERIFY(!noFolder.checkAudioFiles());
         QCOMPARE(lines.last(), QStringLiteral("Where is GTA2 really installed?"));
     }
 }
@@ -79,18 +79,18 @@ void TestGta2FolderChecks::writeTest()
     QVERIFY(QDir().mkpath(folder + QStringLiteral("data")));
     const auto noChat = [](ChatColour, const QString &) {};
     QString error;
-    QVERIFY(Gta2FolderChecks(folder, noChat).WriteTest(&error));
+    QVERIFY(Gta2FolderChecks(folder, noChat).writeTest(&error));
     QFile written(folder + QStringLiteral("data/writetest.dat"));
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("test\r\n"));
 
     // A folder without "data", and one where writetest.dat is a directory.
-    QVERIFY(!Gta2FolderChecks(folder + QStringLiteral("missing/"), noChat).WriteTest(&error));
+    QVERIFY(!Gta2FolderChecks(folder + QStringLiteral("missing/"), noChat).writeTest(&error));
     QVERIFY(!error.isEmpty());
     QVERIFY(QFile::remove(folder + QStringLiteral("data/writetest.dat")));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("data/writetest.dat")));
     error.clear();
-    QVERIFY(!Gta2FolderChecks(folder, noChat).WriteTest(&error));
+    QVERIFY(!Gta2FolderChecks(folder, noChat).writeTest(&error));
     QVERIFY(!error.isEmpty());
 }
 

@@ -1,4 +1,4 @@
-#include "net/host_pinger.h"
+#include "platform/host_pinger.h"
 
 #include "platform/linux/icmp_host_pinger.h"
 

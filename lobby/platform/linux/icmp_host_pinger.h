@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/host_pinger.h"
+#include "platform/host_pinger.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/linux/wine_helper_client.h"
-#include "settings/registry_backend.h"
+#include "platform/registry_backend.h"
 
 #include <QString>
 #include <memory>

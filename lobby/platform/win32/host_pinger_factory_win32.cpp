@@ -1,4 +1,4 @@
-#include "net/host_pinger.h"
+#include "platform/host_pinger.h"
 
 #include "platform/win32/win32_host_pinger.h"
 

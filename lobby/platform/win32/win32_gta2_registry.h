@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/registry_backend.h"
+#include "platform/registry_backend.h"
 
 // GTA2's registry on Windows: the system registry through the same Win32 code the Linux lobby's helper
 // runs under Wine (GTA2's HKEY_LOCAL_MACHINE "Software" keys in the 32-bit view).
