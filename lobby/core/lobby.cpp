@@ -227,7 +227,7 @@ void Lobby::loadSettingsRecord()
         m_controls.setCaption(AppInfo::captionWithNick(result.ircName));
     } catch (const std::exception &e) {
         displaychat(ChatColour::Red, QStringLiteral("error with settings form: ") + failureText(e) + QLatin1Char(' ')
-                                         + QString::number(loader.lastStep()));
+                                         + QString::number(failureLine(e)));
     }
     m_chat.setTimestamps(m_settings->record().Timestamp != 0);
 }

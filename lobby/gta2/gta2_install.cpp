@@ -7,7 +7,7 @@
 #include "common/app_info.h"
 #include "common/lobby_error.h"
 #include "platform/gta2_places.h"
-#include "settings/c_registry.h"
+#include "settings/registry_values.h"
 #include "common/prompter.h"
 #include "core/lobby.h"
 #include "settings/lobby_settings_store.h"
@@ -65,7 +65,7 @@ void Gta2Install::WriteGTA2NetworkSettings(const QString &joinAddress)
                                   QStringLiteral("GTA2 needs write access to HKEY_LOCAL_MACHINE\\SOFTWARE\\DMA DESIGN LTD\\GTA2\n"
                                                  "Try logging in as administrator to fix the problem, you know the password right?\n"
                                                  "Error writing to registry: ")
-                                      + failureText(e) + QStringLiteral(" - Line: ") + QString::number(settings.lastStep()),
+                                      + failureText(e) + QStringLiteral(" - Line: ") + QString::number(failureLine(e)),
                                   true);
     }
 }
@@ -102,14 +102,11 @@ QString Gta2Install::playerName()
 void Gta2Install::deleteDebugValues()
 {
     static const QString debugKey = QStringLiteral("software\\dma design ltd\\gta2\\Debug\\");
-    cRegistry registry(m_lobby.settings().registry());
-    registry.ClassKey = RegRoot::LocalMachine;
-    registry.SectionKey = debugKey;
+    RegistryValues registry(m_lobby.settings().registry());
     for (const QString &name : {QStringLiteral("skip_frontend"), QStringLiteral("play_replay")}) {
-        registry.ValueKey = name;
-        const QVariant value = registry.Value();
+        const QVariant value = registry.read(RegRoot::LocalMachine, debugKey, name);
         if (value.isValid() && !value.toString().isEmpty())
-            registry.DeleteValue();
+            registry.remove(RegRoot::LocalMachine, debugKey, name);
     }
 }
 

@@ -244,10 +244,10 @@ private slots:
                 names << match.captured(1);
         }
         QCOMPARE(names.join(QLatin1Char(' ')),
-                 QStringLiteral("Username ServerNum Password GTA2Folder Reconnect chkMuteAlertSound NETPANEL PingHost "
+                 QStringLiteral("Username ServerNum Password GTA2folder Reconnect chkMuteAlertSound NETPANEL PingHost "
                                 "SoundLocation1 SoundLocation2 SoundPing SoundWordAlert txtWordAlert SoundPrivmsg SoundJoin "
                                 "Country Location1 Location2 Ping Flash1 Flash2 Flash3 chkSoundLocation1 chkSoundLocation2 "
-                                "chkSoundPing chkSoundWordAlert chkSoundPrivmsg chkSoundJoin timestamp ConnectOnStartup"));
+                                "chkSoundPing chkSoundWordAlert chkSoundPrivmsg chkSoundJoin Timestamp ConnectOnStartup"));
         QCOMPARE(m_gta2->read(RegRoot::LocalMachine, kGta2Key, QStringLiteral("PlayerName"))->data.toString(), QStringLiteral("Robert"));
         QCOMPARE(run.wantedNick, QStringLiteral("Bob"));
         QCOMPARE(run.gta2Folder, QStringLiteral("/games/gta2/"));
@@ -305,7 +305,8 @@ private slots:
             QCOMPARE(store->ReadProtected(QStringLiteral("Password")), box);
     }
 
-    // Without write access to GTA2's keys OK stops before the lobby's own values.
+    // Without write access to GTA2's keys OK stops at GTA2's player name: the run-time values are set,
+    // none of the lobby's own values is written.
     void refusedPlayerNameStopsAtSecondStep()
     {
         auto store = makeStore(false);
@@ -319,8 +320,8 @@ private slots:
         } catch (const LobbyError &e) {
             QCOMPARE(e.number(), 26001);
             QVERIFY(e.description().contains(QStringLiteral("'-2147483646'")));
+            QVERIFY(e.description().contains(QStringLiteral("',Key: 'PlayerName'")));
         }
-        QCOMPARE(saver.lastStep(), 2);
         QCOMPARE(run.wantedNick, QStringLiteral("Bob"));
         QVERIFY(!store->hasProgramValue(QStringLiteral("Username")));
     }
