@@ -70,13 +70,13 @@ Banner::~Banner()
 
 void Banner::createItems()
 {
-    createItem(kLabel3, 270, 4, 0, 0, L"Creating");
+    createItem(kStateLabel, 270, 4, 0, 0, L"Creating");
     createItem(kImage2, 270, 21, kIndicatorWidth, kIndicatorHeight, L"");
     createItem(kImage3, 270, 21, kIndicatorWidth, kIndicatorHeight, L"");
-    createItem(kLabel2, 305, 21, 0, 0, L"POWER MP MOD");
-    createItem(kLabel1, 270, 44, 0, 0, L"[GAME COMMENT / RULES ]");
-    createItem(kLabel4, 675, 33, 0, 0, L"");
-    createItem(kLabel5, 675, 47, 0, 0, L"");
+    createItem(kMapLabel, 305, 21, 0, 0, L"POWER MP MOD");
+    createItem(kCommentLabel, 270, 44, 0, 0, L"[GAME COMMENT / RULES ]");
+    createItem(kLinkLabel1, 675, 33, 0, 0, L"");
+    createItem(kLinkLabel2, 675, 47, 0, 0, L"");
     createItem(kClose, 783, 3, 16, 16, L"X");
 }
 
@@ -184,12 +184,12 @@ HFONT Banner::fontOf(int id) const
 {
     if (id == kClose)
         return m_close;
-    return id == kLabel4 || id == kLabel5 ? m_link : m_bold;
+    return id == kLinkLabel1 || id == kLinkLabel2 ? m_link : m_bold;
 }
 
 COLORREF Banner::colourOf(int id) const
 {
-    if (id == kLabel1)
+    if (id == kCommentLabel)
         return kRed;
     return id == kClose ? kOrange : kBlue;
 }
@@ -235,7 +235,7 @@ void Banner::clicked(int id)
             m_onClose();
         return;
     }
-    if (id == kLabel4 || id == kLabel5) {
+    if (id == kLinkLabel1 || id == kLinkLabel2) {
         const std::wstring address = textOf(GetDlgItem(m_panel, id));
         // Only web addresses: the caption comes from a settings file.
         if (isWebAddress(address))
@@ -272,7 +272,7 @@ LRESULT CALLBACK Banner::itemProc(HWND window, UINT message, WPARAM wParam, LPAR
     }
     auto *self = reinterpret_cast<Banner *>(GetWindowLongPtrW(window, GWLP_USERDATA));
     const int id = GetDlgCtrlID(window);
-    const bool clickable = id == kClose || id == kLabel4 || id == kLabel5;
+    const bool clickable = id == kClose || id == kLinkLabel1 || id == kLinkLabel2;
     switch (message) {
     case WM_PAINT:
         if (self) {

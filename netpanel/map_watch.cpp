@@ -71,7 +71,7 @@ MapAddon::Result MapWatch::tick(HWND networkWindow)
     if (const auto found = MapCatalogue::find(m_data, current)) {
         m_values = *found;
         m_banner.showIndicator(m_values.power);
-        m_banner.setText(Banner::kLabel2, current);
+        m_banner.setText(Banner::kMapLabel, current);
     }
     if (m_values.power) {
         if (m_addon.apply(m_values.gxtFile, m_values.gciFile) == MapAddon::Result::Blocked)
@@ -79,7 +79,7 @@ MapAddon::Result MapWatch::tick(HWND networkWindow)
     } else {
         m_addon.restore();
     }
-    m_banner.setText(Banner::kLabel3, std::wstring(m_page == Page::Host ? L"HOSTING" : L"JOINING") + L" - \""
+    m_banner.setText(Banner::kStateLabel, std::wstring(m_page == Page::Host ? L"HOSTING" : L"JOINING") + L" - \""
                                           + current + L"\" [ READY! ]");
     m_last = current;
     return MapAddon::Result::Done;

@@ -1,7 +1,7 @@
 # The network-window add-on: <bin>/netpanel.exe, with netpanel.ini beside it.
 set(_netpanel ${CMAKE_CURRENT_LIST_DIR})
 add_executable(netpanel WIN32
-  ${_netpanel}/u_main.cpp
+  ${_netpanel}/netpanel_main.cpp
   ${_netpanel}/banner.cpp
   ${_netpanel}/command_line.cpp
   ${_netpanel}/control_layout.cpp

@@ -129,7 +129,7 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
     try {
         LobbySettingsStore &store = *m_settings;
         const QString helpSite = sessionSetting(store, SessionSetting::HelpSite);
-        QString nick = store.programText(QStringLiteral("Username"));
+        QString nick = store.text(Setting::Username);
         if (nick.isEmpty())
             nick = m_gta2->playerName();
         if (nick.isEmpty())
@@ -141,8 +141,8 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
         m_controls.setChatInputEnabled(false);
         m_controls.setTopic(helpSite);
         m_session->setServerList(LoadServerList(m_environment.homeFolder));
-        m_roster->setSort(store.displayText(QStringLiteral("lvLB(1).SortKey")).toInt(),
-                          store.displayText(QStringLiteral("lvLB(1).SortOrder")).toInt() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        m_roster->setSort(store.text(Setting::PlayersSortKey).toInt(),
+                          store.text(Setting::PlayersSortOrder).toInt() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
         const QStringList addresses = DetectLocalAddresses();
         showWelcomeLines(helpSite);
         m_player.setBehindRouter(IsBehindRouter(addresses));
@@ -163,8 +163,8 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
         if (password.isEmpty())
             password = sessionSetting(store, SessionSetting::PlaceholderPassword);
         m_session->setPassword(password);
-        m_games->setSort(store.displayText(QStringLiteral("lvLB(0).SortKey")).toInt(),
-                         store.displayText(QStringLiteral("lvLB(0).SortOrder")).toInt() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        m_games->setSort(store.text(Setting::GamesSortKey).toInt(),
+                         store.text(Setting::GamesSortOrder).toInt() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
         // GTA2's language is read when the sign-in needs it; Wine starts now, in the background.
         m_settings->gta2Registry().prepare();
         m_gta2->refreshVersion();
@@ -218,12 +218,12 @@ void Lobby::storeSettingsAtShutdown()
     // GTA2's network settings with the current join address; they store the folder, the lobby's folder and the country too.
     m_gta2->writeNetworkSettings(m_player.joinAddress());
     // The server rotation may have moved on.
-    store.setProgramText(QStringLiteral("ServerNum"), QString::number(m_session->serverIndex()));
+    store.setText(Setting::ServerNum, QString::number(m_session->serverIndex()));
     // Sort state, then the window's own layout.
-    store.setDisplayText(QStringLiteral("lvLB(0).SortKey"), QString::number(m_games->sortKey()));
-    store.setDisplayText(QStringLiteral("lvLB(0).SortOrder"), QString::number(m_games->sortOrder() == Qt::DescendingOrder ? 1 : 0));
-    store.setDisplayText(QStringLiteral("lvLB(1).SortKey"), QString::number(m_roster->sortKey()));
-    store.setDisplayText(QStringLiteral("lvLB(1).SortOrder"), QString::number(m_roster->sortOrder() == Qt::DescendingOrder ? 1 : 0));
+    store.setText(Setting::GamesSortKey, QString::number(m_games->sortKey()));
+    store.setText(Setting::GamesSortOrder, QString::number(m_games->sortOrder() == Qt::DescendingOrder ? 1 : 0));
+    store.setText(Setting::PlayersSortKey, QString::number(m_roster->sortKey()));
+    store.setText(Setting::PlayersSortOrder, QString::number(m_roster->sortOrder() == Qt::DescendingOrder ? 1 : 0));
     if (m_layoutWriter)
         m_layoutWriter();
     // The one-shot debug values of a single-player test.
@@ -255,7 +255,7 @@ void Lobby::loadSettingsRecord()
         m_controls.setCaption(AppInfo::captionWithNick(result.ircName));
     } catch (const std::exception &e) {
         m_chat.show(ChatColour::Red, QStringLiteral("error with settings form: ") + failureText(e) + QLatin1Char(' ')
-                                         + QString::number(loader.lastStep()));
+                                         + QString::number(failureLine(e)));
     }
     m_chat.setTimestamps(m_settings->record().Timestamp != 0);
 }

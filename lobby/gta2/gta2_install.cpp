@@ -7,7 +7,7 @@
 #include "common/app_info.h"
 #include "common/lobby_error.h"
 #include "platform/gta2_places.h"
-#include "settings/c_registry.h"
+#include "settings/registry_values.h"
 #include "common/chat_sink.h"
 #include "common/local_player.h"
 #include "common/prompter.h"
@@ -75,7 +75,7 @@ void Gta2Install::requireExecutable(std::function<void(bool)> answer)
 
 QString Gta2Install::searchFolder()
 {
-    const QString stored = m_settings.programText(QStringLiteral("GTA2folder"));
+    const QString stored = m_settings.text(Setting::Gta2Folder);
     const auto places = Gta2Places::createDefault();
     return Gta2FolderSearch::find(stored, *places, m_settings.registry());
 }
@@ -97,7 +97,7 @@ void Gta2Install::writeNetworkSettings(const QString &joinAddress)
                                   QStringLiteral("GTA2 needs write access to HKEY_LOCAL_MACHINE\\SOFTWARE\\DMA DESIGN LTD\\GTA2\n"
                                                  "Try logging in as administrator to fix the problem, you know the password right?\n"
                                                  "Error writing to registry: ")
-                                      + failureText(e) + QStringLiteral(" - Line: ") + QString::number(settings.lastStep()),
+                                      + failureText(e) + QStringLiteral(" - Line: ") + QString::number(failureLine(e)),
                                   true);
     }
 }
@@ -134,14 +134,11 @@ QString Gta2Install::playerName()
 void Gta2Install::deleteDebugValues()
 {
     static const QString debugKey = QStringLiteral("software\\dma design ltd\\gta2\\Debug\\");
-    cRegistry registry(m_settings.registry());
-    registry.ClassKey = RegRoot::LocalMachine;
-    registry.SectionKey = debugKey;
+    RegistryValues registry(m_settings.registry());
     for (const QString &name : {QStringLiteral("skip_frontend"), QStringLiteral("play_replay")}) {
-        registry.ValueKey = name;
-        const QVariant value = registry.Value();
+        const QVariant value = registry.read(RegRoot::LocalMachine, debugKey, name);
         if (value.isValid() && !value.toString().isEmpty())
-            registry.DeleteValue();
+            registry.remove(RegRoot::LocalMachine, debugKey, name);
     }
 }
 
@@ -155,7 +152,7 @@ void Gta2Install::browseForFolder(std::function<void(bool)> done)
                                         }
                                         setFolder(chosen);
                                         try {
-                                            m_settings.setProgramText(QStringLiteral("GTA2Folder"), m_folder);
+                                            m_settings.setText(Setting::Gta2Folder, m_folder);
                                         } catch (const std::exception &) {
                                             // The folder stays in use for this run; the store reported nothing to lose.
                                         }

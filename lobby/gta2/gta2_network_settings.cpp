@@ -1,9 +1,11 @@
 #include "gta2_network_settings.h"
 
 #include "common/lobby_error.h"
-#include "settings/c_registry.h"
+#include "settings/registry_values.h"
+#include "settings/setting_keys.h"
 
 #include <QtEndian>
+#include <source_location>
 
 namespace {
 
@@ -58,45 +60,37 @@ QByteArray Gta2NetworkSettings::connectionBlob(const QString &address)
 
 void Gta2NetworkSettings::write(const Inputs &inputs)
 {
-    cRegistry registry(m_registry);
-    const auto set = [&](int step, RegRoot root, const QString &key, const QString &name, RegType type, const QVariant &value) {
-        m_step = step;
-        registry.ClassKey = root;
-        registry.SectionKey = key;
-        registry.ValueKey = name;
-        registry.ValueType = type;
-        registry.setValue(value);
+    RegistryValues registry(m_registry);
+    // The helpers pass the caller's line on, so a refused write is raised on the line that asked for it.
+    const auto setLobby = [&](Setting setting, const QString &value, std::source_location where = std::source_location::current()) {
+        const SettingKey &key = settingKey(setting);
+        registry.write(RegRoot::CurrentUser, key.keyPath(), key.storedName(), RegType::Sz, value, where);
     };
     // "If absent" also covers a value that reads as empty.
-    const auto setIfAbsent = [&](int step, const QString &name, RegType type, const QVariant &value) {
-        m_step = step;
-        registry.ClassKey = RegRoot::LocalMachine;
-        registry.SectionKey = networkKey();
-        registry.ValueKey = name;
-        const QVariant stored = registry.Value();
+    const auto setIfAbsent = [&](const QString &name, RegType type, const QVariant &value,
+                                 std::source_location where = std::source_location::current()) {
+        const QVariant stored = registry.read(RegRoot::LocalMachine, networkKey(), name);
         const bool empty = !stored.isValid() || (stored.typeId() == QMetaType::QString && stored.toString().isEmpty())
             || (stored.typeId() == QMetaType::QByteArray && stored.toByteArray().isEmpty());
         if (empty)
-            set(step, RegRoot::LocalMachine, networkKey(), name, type, value);
+            registry.write(RegRoot::LocalMachine, networkKey(), name, type, value, where);
     };
-    const QString programKey = QStringLiteral("SOFTWARE\\Anywhere Lobby");
     if (!inputs.gta2Folder.isEmpty())
-        set(1, RegRoot::CurrentUser, programKey, QStringLiteral("GTA2folder"), RegType::Sz, inputs.gta2Folder);
-    set(2, RegRoot::CurrentUser, programKey, QStringLiteral("LBfolder"), RegType::Sz, inputs.lobbyFolder);
-    set(3, RegRoot::CurrentUser, programKey, QStringLiteral("Country"), RegType::Sz, inputs.countryCode.right(2));
-    set(4, RegRoot::CurrentUser, QStringLiteral("Control Panel\\Accessibility\\StickyKeys"), QStringLiteral("Flags"), RegType::Sz,
-        QStringLiteral("26"));
-    setIfAbsent(5, QStringLiteral("game_time_limit"), RegType::Dword, 0);
-    setIfAbsent(6, QStringLiteral("f_limit"), RegType::Dword, 10);
-    setIfAbsent(7, QStringLiteral("protocol_selected"), RegType::Dword, 0);
+        setLobby(Setting::Gta2Folder, inputs.gta2Folder);
+    setLobby(Setting::LobbyFolder, inputs.lobbyFolder);
+    setLobby(Setting::Country, inputs.countryCode.right(2));
+    registry.write(RegRoot::CurrentUser, QStringLiteral("Control Panel\\Accessibility\\StickyKeys"), QStringLiteral("Flags"),
+                   RegType::Sz, QStringLiteral("26"));
+    setIfAbsent(QStringLiteral("game_time_limit"), RegType::Dword, 0);
+    setIfAbsent(QStringLiteral("f_limit"), RegType::Dword, 10);
+    setIfAbsent(QStringLiteral("protocol_selected"), RegType::Dword, 0);
     const QByteArray address = addressBytes(inputs.joinAddress);
-    set(8, RegRoot::LocalMachine, networkKey(), QStringLiteral("TCPIPAddrStringd"), RegType::Binary, address);
-    set(9, RegRoot::LocalMachine, networkKey(), QStringLiteral("TCPIPAddrStrings"), RegType::Dword, int(address.size()));
-    m_step = 10;
+    registry.write(RegRoot::LocalMachine, networkKey(), QStringLiteral("TCPIPAddrStringd"), RegType::Binary, address);
+    registry.write(RegRoot::LocalMachine, networkKey(), QStringLiteral("TCPIPAddrStrings"), RegType::Dword, int(address.size()));
     const QByteArray blob = connectionBlob(inputs.joinAddress);
-    set(10, RegRoot::LocalMachine, networkKey(), QStringLiteral("UseConnectiond"), RegType::Binary, blob);
-    set(11, RegRoot::LocalMachine, networkKey(), QStringLiteral("UseConnections"), RegType::Dword, int(blob.size()));
-    setIfAbsent(12, QStringLiteral("UseProtocold"), RegType::Binary, tcpipProtocol());
-    setIfAbsent(13, QStringLiteral("UseProtocols"), RegType::Dword, 16);
-    set(14, RegRoot::LocalMachine, networkKey(), QStringLiteral("PlayerName"), RegType::Sz, inputs.playerName);
+    registry.write(RegRoot::LocalMachine, networkKey(), QStringLiteral("UseConnectiond"), RegType::Binary, blob);
+    registry.write(RegRoot::LocalMachine, networkKey(), QStringLiteral("UseConnections"), RegType::Dword, int(blob.size()));
+    setIfAbsent(QStringLiteral("UseProtocold"), RegType::Binary, tcpipProtocol());
+    setIfAbsent(QStringLiteral("UseProtocols"), RegType::Dword, 16);
+    registry.write(RegRoot::LocalMachine, networkKey(), QStringLiteral("PlayerName"), RegType::Sz, inputs.playerName);
 }

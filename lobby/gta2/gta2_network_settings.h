@@ -21,9 +21,9 @@ public:
 
     explicit Gta2NetworkSettings(RegistryBackend &registry) : m_registry(registry) {}
 
-    // Writes every value in order; throws LobbyError at the first failure, and lastStep() names it.
+    // Writes every value in order; throws LobbyError at the first failure, raised on the line of the
+    // value that failed.
     void write(const Inputs &inputs);
-    int lastStep() const { return m_step; }
 
     // The address as GTA2 keeps it: UTF-16LE with a 16-bit zero.
     static QByteArray addressBytes(const QString &address);
@@ -35,5 +35,4 @@ public:
 
 private:
     RegistryBackend &m_registry;
-    int m_step = 0;
 };

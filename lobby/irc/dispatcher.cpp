@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <source_location>
 
 namespace {
 
@@ -26,8 +27,9 @@ bool isQuietSender(const QString &sender)
     return sender.startsWith(QLatin1String("abcd")) || sender == kBot;
 }
 
-// A whole number as the server sends it; anything else fails the line like a bad conversion would.
-qint64 toNumber(const QString &text)
+// A whole number as the server sends it; anything else fails the line like a bad conversion would,
+// naming the line that asked for the number.
+qint64 toNumber(const QString &text, std::source_location where = std::source_location::current())
 {
     const QString trimmed = text.trimmed();
     bool ok = false;
@@ -40,9 +42,9 @@ qint64 toNumber(const QString &text)
         if (c.isDigit())
             ++digits;
         else if (i > 0 || (c != QLatin1Char('+') && c != QLatin1Char('-')))
-            throw LobbyError(QStringLiteral("Type mismatch"));
+            throw LobbyError(QStringLiteral("Type mismatch"), 0, {}, where);
     }
-    throw LobbyError(digits > 0 ? QStringLiteral("Overflow") : QStringLiteral("Type mismatch"));
+    throw LobbyError(digits > 0 ? QStringLiteral("Overflow") : QStringLiteral("Type mismatch"), 0, {}, where);
 }
 
 // Channel ranks in front of a name of a name list.

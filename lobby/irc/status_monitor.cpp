@@ -102,7 +102,7 @@ void StatusMonitor::releaseGamesList()
 
 void StatusMonitor::watchGta2()
 {
-    if (m_processCheck.IsCheckProcess(kGta2Exe))
+    if (m_processCheck.isRunning(kGta2Exe))
         onGta2Running();
     else
         onGta2NotRunning();

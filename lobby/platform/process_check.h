@@ -13,7 +13,7 @@ public:
     virtual ~ProcessCheck() = default;
     // `exeName` like "gta2.exe"; compared without regard to case. A process list that cannot be
     // read is reported to the failure handler and counts as "not running".
-    virtual bool IsCheckProcess(const QString &exeName) = 0;
+    virtual bool isRunning(const QString &exeName) = 0;
 
     void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
 

@@ -165,7 +165,7 @@ bool LobbyProtocol::hostPingGoesOut(const Notice &notice)
     if (!m_settings.record().PingHost)
         return false;
     // A host known by name is looked up first; whether GTA2 runs is asked when its address comes.
-    if (!isDottedAddress(notice.host) || !m_processCheck.IsCheckProcess(QStringLiteral("gta2.exe")))
+    if (!isDottedAddress(notice.host) || !m_processCheck.isRunning(QStringLiteral("gta2.exe")))
         return true;
     m_alerts.AlertHostPing(kNone);
     return false;
@@ -209,7 +209,7 @@ void LobbyProtocol::hostResolved(const QString &nick, quint64 request, const QSt
             m_chat.show(ChatColour::Red, QStringLiteral("Unable to resolve ") + nick + QStringLiteral("'s host (") + host
                                                      + QStringLiteral(") to an IP.  Your ISP DNS server could be slow or the hostname is invalid."));
             hostPingAnswered(nick, request, kNone);
-        } else if (m_processCheck.IsCheckProcess(QStringLiteral("gta2.exe"))) {
+        } else if (m_processCheck.isRunning(QStringLiteral("gta2.exe"))) {
             // GTA2's own traffic would make the figure meaningless.
             hostPingAnswered(nick, request, kNone);
         } else {

@@ -2,7 +2,7 @@
 
 #include "common/lobby_error.h"
 #include "platform/data_protector.h"
-#include "settings/c_registry.h"
+#include "settings/registry_values.h"
 #include "settings/reg_file_registry.h"
 #include "settings/routing_registry.h"
 
@@ -83,45 +83,36 @@ QString LobbySettingsStore::lastWriteError() const
     return d->file->lastError();
 }
 
-namespace {
-
-QString readText(RegistryBackend &backend, const QString &key, const QString &name)
-{
-    cRegistry reg(backend);
-    reg.SectionKey = key;
-    reg.ValueKey = name;
-    return reg.Value().toString();
-}
-
-void writeText(RegistryBackend &backend, const QString &key, const QString &name, const QString &text)
-{
-    cRegistry reg(backend);
-    reg.SectionKey = key;
-    reg.ValueKey = name;
-    reg.ValueType = RegType::Sz;
-    reg.setValue(text);
-}
-
-} // namespace
-
 QString LobbySettingsStore::programText(const QString &name)
 {
-    return readText(*d->registry, programKey(), name);
+    return RegistryValues(*d->registry).read(RegRoot::CurrentUser, programKey(), name).toString();
 }
 
 QString LobbySettingsStore::displayText(const QString &name)
 {
-    return readText(*d->registry, displayKey(), name);
+    return RegistryValues(*d->registry).read(RegRoot::CurrentUser, displayKey(), name).toString();
 }
 
-void LobbySettingsStore::setProgramText(const QString &name, const QString &text)
+void LobbySettingsStore::setProgramText(const QString &name, const QString &text, std::source_location where)
 {
-    writeText(*d->registry, programKey(), name, text);
+    RegistryValues(*d->registry).write(RegRoot::CurrentUser, programKey(), name, RegType::Sz, text, where);
 }
 
-void LobbySettingsStore::setDisplayText(const QString &name, const QString &text)
+void LobbySettingsStore::setDisplayText(const QString &name, const QString &text, std::source_location where)
 {
-    writeText(*d->registry, displayKey(), name, text);
+    RegistryValues(*d->registry).write(RegRoot::CurrentUser, displayKey(), name, RegType::Sz, text, where);
+}
+
+QString LobbySettingsStore::text(Setting setting)
+{
+    const SettingKey &key = settingKey(setting);
+    return RegistryValues(*d->registry).read(RegRoot::CurrentUser, key.keyPath(), key.storedName()).toString();
+}
+
+void LobbySettingsStore::setText(Setting setting, const QString &text, std::source_location where)
+{
+    const SettingKey &key = settingKey(setting);
+    RegistryValues(*d->registry).write(RegRoot::CurrentUser, key.keyPath(), key.storedName(), RegType::Sz, text, where);
 }
 
 bool LobbySettingsStore::hasProgramValue(const QString &name)
@@ -129,12 +120,9 @@ bool LobbySettingsStore::hasProgramValue(const QString &name)
     return d->registry->read(RegRoot::CurrentUser, programKey(), name).has_value();
 }
 
-void LobbySettingsStore::deleteProgramValue(const QString &name)
+void LobbySettingsStore::deleteProgramValue(const QString &name, std::source_location where)
 {
-    cRegistry reg(*d->registry);
-    reg.SectionKey = programKey();
-    reg.ValueKey = name;
-    reg.DeleteValue();
+    RegistryValues(*d->registry).remove(RegRoot::CurrentUser, programKey(), name, where);
 }
 
 QString LobbySettingsStore::ReadProtected(const QString &name)
@@ -147,10 +135,7 @@ QString LobbySettingsStore::ReadProtected(const QString &name)
         return plain ? QString::fromUtf8(*plain) : QString();
     }
     // A plain copy left by an earlier version: use it, and from now on keep it protected only.
-    cRegistry reg(*d->registry);
-    reg.SectionKey = programKey();
-    reg.ValueKey = name;
-    const QString text = reg.Value().toString();
+    const QString text = RegistryValues(*d->registry).read(RegRoot::CurrentUser, programKey(), name).toString();
     if (!text.isEmpty()) {
         try {
             WriteProtected(name, text);
@@ -161,18 +146,14 @@ QString LobbySettingsStore::ReadProtected(const QString &name)
     return text;
 }
 
-void LobbySettingsStore::WriteProtected(const QString &name, const QString &text)
+void LobbySettingsStore::WriteProtected(const QString &name, const QString &text, std::source_location where)
 {
     const std::optional<QByteArray> blob = d->protector->protect(text.toUtf8());
     d->showProtectionNotice();
     if (!blob) {
         throw LobbyError(QStringLiteral("Failed to protect the value '") + name
                              + QStringLiteral("': no key for password protection could be had"),
-                         cRegistry::kStoreError, cRegistry::errorSource());
+                         RegistryValues::kStoreError, RegistryValues::errorSource(), where);
     }
-    cRegistry reg(*d->registry);
-    reg.SectionKey = programKey();
-    reg.ValueKey = name;
-    reg.ValueType = RegType::Binary;
-    reg.setValue(*blob);
+    RegistryValues(*d->registry).write(RegRoot::CurrentUser, programKey(), name, RegType::Binary, *blob, where);
 }

@@ -4,10 +4,12 @@
 #include "platform/data_protector.h"
 #include "settings/lobby_settings.h"
 #include "platform/registry_backend.h"
+#include "settings/setting_keys.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
+#include <source_location>
 
 // The lobby's persisted footprint in one place: the registry router (the lobby's own keys in
 // settings.reg, GTA2's and Windows' keys in GTA2's registry), the settings record and the
@@ -34,20 +36,25 @@ public:
     // Text of a value of the program key or display key; empty when missing.
     QString programText(const QString &name);
     QString displayText(const QString &name);
-    // Throw LobbyError 26001 when the store refuses.
-    void setProgramText(const QString &name, const QString &text);
-    void setDisplayText(const QString &name, const QString &text);
+    // Throw LobbyError 26001, raised on the caller's line, when the store refuses.
+    void setProgramText(const QString &name, const QString &text, std::source_location where = std::source_location::current());
+    void setDisplayText(const QString &name, const QString &text, std::source_location where = std::source_location::current());
+
+    // The same for a value of the settings table, in its own key. text() is empty when missing (the
+    // caller decides what stands for it); protected values go through ReadProtected/WriteProtected.
+    QString text(Setting setting);
+    void setText(Setting setting, const QString &text, std::source_location where = std::source_location::current());
 
     // Whether the program key holds a value of that name (of any type).
     bool hasProgramValue(const QString &name);
     // Throws LobbyError 26001 when the value is missing or the store refuses.
-    void deleteProgramValue(const QString &name);
+    void deleteProgramValue(const QString &name, std::source_location where = std::source_location::current());
 
     // The password text of a protected value of the program key; empty when missing or when the blob
     // cannot be unprotected. A plain-text value of that name is returned and at once stored protected.
     QString ReadProtected(const QString &name);
     // Throws LobbyError 26001 when no protection can be had or the store refuses.
-    void WriteProtected(const QString &name, const QString &text);
+    void WriteProtected(const QString &name, const QString &text, std::source_location where = std::source_location::current());
 
     // "settings.reg" in the settings folder.
     static QString settingsFileName();

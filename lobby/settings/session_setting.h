@@ -1,20 +1,17 @@
 #pragma once
 
+#include "settings/setting_keys.h"
+
 #include <QString>
 
 class LobbySettingsStore;
 
-// Settings of the program key that no dialog shows; each has a default and is written only when changed.
-enum class SessionSetting {
-    Channel,             // IRCChannel, "#gta2lb"
-    ChannelKey,          // IRCChannelKey, "plinkus"
-    Port,                // IRCPort, "8067"
-    HelpSite,            // HelpSite: scheme and host of the lobby's help web site
-    HamachiSite,         // HamachiSite: Hamachi's download site
-    PlaceholderPassword, // NickServPlaceholder, "x": sent when NickServ asks and no password is set
-};
+// Settings of the program key that no dialog shows (Setting::Channel, ChannelKey, Port, HelpSite,
+// HamachiSite, PlaceholderPassword); each has its default in the settings table and is written only
+// when changed.
+using SessionSetting = Setting;
 
-// The stored text, or the default when nothing is stored.
+// The stored text, or the table's default when nothing is stored.
 QString sessionSetting(LobbySettingsStore &store, SessionSetting setting);
 QString sessionSettingDefault(SessionSetting setting);
 QString sessionSettingName(SessionSetting setting);

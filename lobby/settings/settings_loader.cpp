@@ -1,8 +1,9 @@
 #include "settings_loader.h"
 
 #include "common/country_table.h"
-#include "settings/c_registry.h"
 #include "settings/lobby_settings_store.h"
+#include "settings/registry_values.h"
+#include "settings/setting_keys.h"
 #include "settings/stored_number.h"
 
 #include <QDir>
@@ -15,18 +16,35 @@ const QString kGeoKey = QStringLiteral("Control Panel\\International\\Geo");
 
 QString readOther(LobbySettingsStore &store, RegRoot root, const QString &key, const QString &name)
 {
-    cRegistry reg(store.registry());
-    reg.ClassKey = root;
-    reg.SectionKey = key;
-    reg.ValueKey = name;
-    return reg.Value().toString();
+    return RegistryValues(store.registry()).read(root, key, name).toString();
 }
 
-// A check box: checked or not as stored, `missing` when nothing is.
-int checkBox(LobbySettingsStore &store, const QString &name, int missing)
+QString storedOrDefault(LobbySettingsStore &store, const SettingKey &key)
 {
-    const QString text = store.programText(name);
-    return text.isEmpty() ? missing : (storedNumber(text) != 0 ? 1 : 0);
+    const QString text = store.text(key.id);
+    return text.isEmpty() ? key.defaultText() : text;
+}
+
+// Check boxes and numbers stand on their own: what is stored, converted, or the default. A sound path
+// is its text. The record's other texts depend on other values and are worked out by load().
+void loadField(LobbySettingsStore &store, const SettingKey &key, LobbySettings &record)
+{
+    switch (key.type) {
+    case SettingType::CheckBox:
+        record.*key.checked = storedNumber(storedOrDefault(store, key)) != 0 ? 1 : 0;
+        break;
+    case SettingType::Number: {
+        const QString text = store.text(key.id);
+        // Written back as it reads: "0150" is 150, "abc" 0.
+        record.*key.text = text.isEmpty() ? key.defaultText() : QString::number(storedNumber(text));
+        break;
+    }
+    case SettingType::SoundFile:
+        record.*key.text = storedOrDefault(store, key);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -54,54 +72,41 @@ SettingsLoadResult SettingsLoader::load(const std::array<QString, kServerListSlo
     LobbySettings record;
     LobbySettingsStore &store = m_store;
 
-    m_step = 3;
     for (const QString &entry : serverList) {
         if (!entry.isEmpty())
             result.serverChoices.append(entry);
     }
-    m_step = 4;
-    const QString username = store.programText(QStringLiteral("Username"));
+    const QString username = store.text(Setting::Username);
     if (gta2NameRead == Gta2NameRead::Always || username.isEmpty())
         result.gta2Name = readOther(store, RegRoot::LocalMachine, kGta2NetworkKey, QStringLiteral("PlayerName"));
-    m_step = 5;
-    const QString serverNum = store.programText(QStringLiteral("ServerNum"));
-    const int server = storedNumber(serverNum);
+    const int server = storedNumber(storedOrDefault(store, settingKey(Setting::ServerNum)));
     if (server >= 0 && server < result.serverChoices.size()) {
         result.serverChoice = server;
         result.serverIndex = qint16(server);
     }
-    m_step = 6;
     record.Username = username.isEmpty() ? result.gta2Name.value_or(QString()) : username;
     result.ircName = record.Username;
-    m_step = 7;
-    result.ircPassword = store.ReadProtected(QStringLiteral("Password"));
-    m_step = 8;
-    record.PingHost = checkBox(store, QStringLiteral("PingHost"), 0);
-    record.NETPANEL = checkBox(store, QStringLiteral("NETPANEL"), 0);
-    record.Reconnect = checkBox(store, QStringLiteral("Reconnect"), 0);
-    record.chkMuteAlertSound = checkBox(store, QStringLiteral("chkMuteAlertSound"), 0);
-    m_step = 9;
-    record.SoundLocation1 = store.programText(QStringLiteral("SoundLocation1"));
-    record.SoundLocation2 = store.programText(QStringLiteral("SoundLocation2"));
-    record.SoundPing = store.programText(QStringLiteral("SoundPing"));
-    record.SoundWordAlert = store.programText(QStringLiteral("SoundWordAlert"));
-    record.SoundPrivmsg = store.programText(QStringLiteral("SoundPrivmsg"));
-    record.SoundJoin = store.programText(QStringLiteral("SoundJoin"));
-    m_step = 10;
-    record.txtWordAlert = store.programText(QStringLiteral("txtWordAlert"));
+    result.ircPassword = store.ReadProtected(settingKey(Setting::Password).storedName());
+
+    for (const SettingKey &key : settingKeys()) {
+        if (key.editedByDialog && (key.checked || key.text))
+            loadField(store, key, record);
+    }
+
+    record.txtWordAlert = store.text(Setting::WordAlert);
     if (record.txtWordAlert.isEmpty())
         record.txtWordAlert = result.ircName;
-    m_step = 11;
+
     record.GTA2folder = currentGta2Folder;
-    QString folder = QDir::fromNativeSeparators(store.programText(QStringLiteral("GTA2folder")));
+    QString folder = QDir::fromNativeSeparators(store.text(Setting::Gta2Folder));
     if (!folder.isEmpty()) {
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
         result.gta2Folder = folder;
         record.GTA2folder = folder;
     }
-    m_step = 12;
-    const QString country = store.programText(QStringLiteral("Country"));
+
+    const QString country = store.text(Setting::Country);
     if (!country.isEmpty()) {
         const int row = m_countries.rowForCode(country, 0);
         if (row >= 0) {
@@ -116,31 +121,14 @@ SettingsLoadResult SettingsLoader::load(const std::array<QString, kServerListSlo
             result.countryCode = mapped;
         }
     }
-    m_step = 13;
-    const QString location1 = store.programText(QStringLiteral("Location1"));
+    const QString location1 = store.text(Setting::Location1);
     result.location1Row = result.countryRow;
     if (!location1.isEmpty())
         result.location1Row = qMax(m_countries.rowForCode(location1, 0), 0);
-    m_step = 14;
-    result.location2Row = qMax(m_countries.rowForCode(store.programText(QStringLiteral("Location2")), 0), 0);
+    result.location2Row = qMax(m_countries.rowForCode(storedOrDefault(store, settingKey(Setting::Location2)), 0), 0);
     record.Country = m_countries.code(result.countryRow);
     record.Location1 = m_countries.code(result.location1Row);
     record.Location2 = m_countries.code(result.location2Row);
-    m_step = 15;
-    const QString ping = store.programText(QStringLiteral("Ping"));
-    record.Ping = ping.isEmpty() ? QStringLiteral("150") : QString::number(storedNumber(ping));
-    m_step = 16;
-    record.Flash1 = checkBox(store, QStringLiteral("Flash1"), 1);
-    record.Flash2 = checkBox(store, QStringLiteral("Flash2"), 1);
-    record.Flash3 = checkBox(store, QStringLiteral("Flash3"), 1);
-    record.chkSoundLocation1 = checkBox(store, QStringLiteral("chkSoundLocation1"), 1);
-    record.chkSoundLocation2 = checkBox(store, QStringLiteral("chkSoundLocation2"), 1);
-    record.chkSoundPing = checkBox(store, QStringLiteral("chkSoundPing"), 1);
-    record.chkSoundWordAlert = checkBox(store, QStringLiteral("chkSoundWordAlert"), 1);
-    record.chkSoundPrivmsg = checkBox(store, QStringLiteral("chkSoundPrivmsg"), 1);
-    record.chkSoundJoin = checkBox(store, QStringLiteral("chkSoundJoin"), 1);
-    record.Timestamp = checkBox(store, QStringLiteral("Timestamp"), 1);
-    record.ConnectOnStartup = checkBox(store, QStringLiteral("ConnectOnStartup"), 0);
 
     store.record() = record;
     return result;

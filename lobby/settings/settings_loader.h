@@ -38,8 +38,6 @@ public:
     // Fills store.record() and returns the rest. `currentGta2Folder` stays in the record when no folder is stored.
     SettingsLoadResult load(const std::array<QString, kServerListSlots> &serverList, const QString &currentGta2Folder = {},
                             Gta2NameRead gta2NameRead = Gta2NameRead::Always);
-    // The step that was running when load() threw (for the "error with settings form" line).
-    int lastStep() const { return m_step; }
 
     // Windows' location number to a country code: "12" AU, "70" EE, "176" NL, "191" PL, "242" UK; else empty.
     static QString nationCode(const QString &nation);
@@ -47,5 +45,4 @@ public:
 private:
     LobbySettingsStore &m_store;
     const CountryTable &m_countries;
-    int m_step = 0;
 };

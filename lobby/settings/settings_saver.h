@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/lobby_settings.h"
+#include "settings/setting_keys.h"
 
 #include <QString>
 
@@ -25,17 +26,17 @@ struct SettingsRunValues {
     QString countryCode;
 };
 
-// Stores the dialog's values in the order OK always stored them. A failure stops there: values written
-// before it stay written and `run` keeps what was applied.
+// Stores the dialog's values in the order OK always stored them (the settings table's order). A failure
+// stops there: values written before it stay written and `run` keeps what was applied.
 class SettingsSaver {
 public:
     explicit SettingsSaver(LobbySettingsStore &store);
 
-    // Throws LobbyError (26001 for a store refusal); lastStep() then names the failing step.
+    // Throws LobbyError (26001 for a store refusal, naming the value refused).
     void save(const SettingsForm &form, SettingsRunValues &run);
-    int lastStep() const { return m_step; }
 
 private:
+    void storeValue(const SettingKey &key, const SettingsForm &form, SettingsRunValues &run);
+
     LobbySettingsStore &m_store;
-    int m_step = 0;
 };

@@ -1,6 +1,7 @@
 // The chat input's send operation against a signed-in lobby: what goes to the server, what the chat
 // shows and what the input holds afterwards.
 
+#include "source_line.h"
 #include "core/lobby.h"
 #include "irc/chat_commands.h"
 #include "irc/irc_session.h"
@@ -95,7 +96,8 @@ private slots:
         const QString at255 = QLatin1Char('/') + QString(253, QLatin1Char('x')) + QStringLiteral(" y");
         QTest::newRow("first blank at 255") << at255 << none << help << QString() << true;
         const QString at256 = QLatin1Char('/') + QString(254, QLatin1Char('x')) + QStringLiteral(" y");
-        const QString failure = QStringLiteral("Error during Chat_Click(): Overflow - Line: 3");
+        const int overflowLine = sourceLine(QStringLiteral("lobby/irc/chat_commands.cpp"), QStringLiteral("throw LobbyError(QStringLiteral(\"Overflow\")"));
+        const QString failure = QStringLiteral("Error during Chat_Click(): Overflow - Line: ") + QString::number(overflowLine);
         QTest::newRow("first blank at 256") << at256 << QStringList{QStringLiteral("PRIVMSG GTA2LBBOT : ") + failure}
                                             << QStringList{QStringLiteral("Red|") + failure} << at256 << false;
         const QString longGap = QStringLiteral("/me") + QString(300, QLatin1Char(' ')) + QStringLiteral("x");

@@ -9,6 +9,7 @@
 #include "line_server.h"
 #include "lobby_harness.h"
 #include "protocol/lobby_protocol.h"
+#include "source_line.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -35,6 +36,20 @@ QString purple(const QString &text) { return shown(ChatColour::Purple, text); }
 QString maroon(const QString &text) { return shown(ChatColour::Maroon, text); }
 QString navy(const QString &text) { return shown(ChatColour::Navy, text); }
 QString olive(const QString &text) { return shown(ChatColour::Olive, text); }
+
+// Where the whois idle line gives up: reading the idle time, the sign-on time, or making a date of it.
+int idleLine()
+{
+    return sourceLine(QStringLiteral("lobby/irc/dispatcher.cpp"), QStringLiteral("toNumber(line.param(3))"));
+}
+int signonLine()
+{
+    return sourceLine(QStringLiteral("lobby/irc/dispatcher.cpp"), QStringLiteral("toNumber(line.param(4))"));
+}
+int dateLine()
+{
+    return sourceLine(QStringLiteral("lobby/irc/dispatcher.cpp"), QStringLiteral("throw LobbyError(QStringLiteral(\"Overflow\"))"));
+}
 
 QString processingError(const QString &text, int step)
 {
@@ -484,20 +499,20 @@ void DispatcherTest::serverLines_data()
                          << QStringList{purple(QStringLiteral("Alice has been idle for 1hr 02mins 05secs, connected since {utc:1700000000}"))} << none << none;
     QTest::newRow("317 idle not a number")
         << int(Joined) << none << QStringList{QStringLiteral(":irc.test 317 Tester Alice abc 1700000000 :seconds idle"), QStringLiteral(":Alice!a@h PRIVMSG #gta2lb :still here")}
-        << QStringList{processingError(QStringLiteral("Type mismatch"), 200), black(QStringLiteral("<Alice> still here"))}
-        << QStringList{processingReport(QStringLiteral("Type mismatch"), 200)} << none;
+        << QStringList{processingError(QStringLiteral("Type mismatch"), idleLine()), black(QStringLiteral("<Alice> still here"))}
+        << QStringList{processingReport(QStringLiteral("Type mismatch"), idleLine())} << none;
     QTest::newRow("317 sign-on not a number")
         << int(Joined) << none << QStringList{QStringLiteral(":irc.test 317 Tester Alice 5 x1 :seconds idle")}
-        << QStringList{processingError(QStringLiteral("Type mismatch"), 201)} << QStringList{processingReport(QStringLiteral("Type mismatch"), 201)} << none;
+        << QStringList{processingError(QStringLiteral("Type mismatch"), signonLine())} << QStringList{processingReport(QStringLiteral("Type mismatch"), signonLine())} << none;
     QTest::newRow("317 parameters missing")
         << int(Joined) << none << QStringList{QStringLiteral(":irc.test 317 Tester Alice")}
-        << QStringList{processingError(QStringLiteral("Type mismatch"), 200)} << QStringList{processingReport(QStringLiteral("Type mismatch"), 200)} << none;
+        << QStringList{processingError(QStringLiteral("Type mismatch"), idleLine())} << QStringList{processingReport(QStringLiteral("Type mismatch"), idleLine())} << none;
     QTest::newRow("317 idle too large")
         << int(Joined) << none << QStringList{QStringLiteral(":irc.test 317 Tester Alice 99999999999999999999 1 :x")}
-        << QStringList{processingError(QStringLiteral("Overflow"), 200)} << QStringList{processingReport(QStringLiteral("Overflow"), 200)} << none;
+        << QStringList{processingError(QStringLiteral("Overflow"), idleLine())} << QStringList{processingReport(QStringLiteral("Overflow"), idleLine())} << none;
     QTest::newRow("317 sign-on beyond any date")
         << int(Joined) << none << QStringList{QStringLiteral(":irc.test 317 Tester Alice 1 9000000000000000000 :x")}
-        << QStringList{processingError(QStringLiteral("Overflow"), 202)} << QStringList{processingReport(QStringLiteral("Overflow"), 202)} << none;
+        << QStringList{processingError(QStringLiteral("Overflow"), dateLine())} << QStringList{processingReport(QStringLiteral("Overflow"), dateLine())} << none;
 
     // Names and WHO.
     QTest::newRow("first 353 completes the login")
@@ -652,8 +667,8 @@ void DispatcherTest::hostileLines_data()
         const QByteArray tag = line.toUtf8().toPercentEncoding(" :#!@+~&%=");
         QTest::addRow("quiet %d [%s]", ++n, tag.constData()) << line << none;
     }
-    QTest::newRow("317 without numbers") << QStringLiteral(":a 317 x y") << QStringLiteral("Error processing a message: Type mismatch - Line: 200");
-    QTest::newRow("317 with signs only") << QStringLiteral(":a 317 x y - +") << QStringLiteral("Error processing a message: Type mismatch - Line: 200");
+    QTest::newRow("317 without numbers") << QStringLiteral(":a 317 x y") << QStringLiteral("Error processing a message: Type mismatch - Line: ") + QString::number(idleLine());
+    QTest::newRow("317 with signs only") << QStringLiteral(":a 317 x y - +") << QStringLiteral("Error processing a message: Type mismatch - Line: ") + QString::number(idleLine());
     const QString huge(1024 * 1024, QLatin1Char('a'));
     QTest::newRow("1 MiB prefix") << QLatin1Char(':') + huge + QStringLiteral(" JOIN :#gta2lb") << none;
     QTest::newRow("1 MiB without blank") << QLatin1Char(':') + huge << none;

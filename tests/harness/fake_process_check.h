@@ -13,7 +13,7 @@ public:
     bool fail = false;
     QStringList asked;
 
-    bool IsCheckProcess(const QString &exeName) override
+    bool isRunning(const QString &exeName) override
     {
         asked << exeName;
         if (fail)

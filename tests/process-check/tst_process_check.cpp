@@ -66,7 +66,7 @@ private slots:
         std::unique_ptr<ProcessCheck> check = ProcessCheck::createDefault();
         QStringList failures;
         check->setFailureHandler([&failures](const QString &description) { failures << description; });
-        QVERIFY(!check->IsCheckProcess(wanted));
+        QVERIFY(!check->isRunning(wanted));
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -87,12 +87,12 @@ private slots:
         });
         QTRY_COMPARE(firstArgumentOf(process.processId()), argv0);
 
-        QCOMPARE(check->IsCheckProcess(wanted), found);
+        QCOMPARE(check->isRunning(wanted), found);
 
         stop.dismiss();
         process.kill();
         QVERIFY(process.waitForFinished());
-        QVERIFY(!check->IsCheckProcess(wanted));
+        QVERIFY(!check->isRunning(wanted));
         QVERIFY(failures.isEmpty());
     }
 };

@@ -1,8 +1,8 @@
 #include "common/lobby_error.h"
 #include "fake_data_protector.h"
-#include "settings/c_registry.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/memory_registry.h"
+#include "settings/registry_values.h"
 #include "settings/session_setting.h"
 
 #include <QDir>
@@ -81,25 +81,21 @@ private slots:
         QFETCH(QString, key);
         QFETCH(bool, inFile);
         auto store = makeStore();
-        cRegistry reg(store->registry());
-        reg.ClassKey = root;
-        reg.SectionKey = key;
-        reg.ValueKey = QStringLiteral("Probe");
-        reg.setValue(QStringLiteral("here"));
+        RegistryValues reg(store->registry());
+        reg.write(root, key, QStringLiteral("Probe"), RegType::Sz, QStringLiteral("here"));
         QCOMPARE(contents(filePath()).contains("\"Probe\"=\"here\""), inFile);
         QCOMPARE(m_gta2->read(root, key, QStringLiteral("probe")).has_value(), !inFile);
-        QCOMPARE(reg.Value().toString(), QStringLiteral("here"));
+        QCOMPARE(reg.read(root, key, QStringLiteral("Probe")).toString(), QStringLiteral("here"));
     }
 
     void withoutGta2RegistryOtherKeysReadEmptyAndRefuseWrites()
     {
         auto store = makeStore(false);
-        cRegistry reg(store->registry());
-        reg.ClassKey = RegRoot::LocalMachine;
-        reg.SectionKey = QStringLiteral("software\\dma design ltd\\gta2\\network");
-        reg.ValueKey = QStringLiteral("PlayerName");
-        QVERIFY(!reg.Value().isValid());
-        QVERIFY_THROWS_EXCEPTION(LobbyError, reg.setValue(QStringLiteral("Bob")));
+        RegistryValues reg(store->registry());
+        const QString gta2Key = QStringLiteral("software\\dma design ltd\\gta2\\network");
+        QVERIFY(!reg.read(RegRoot::LocalMachine, gta2Key, QStringLiteral("PlayerName")).isValid());
+        QVERIFY_THROWS_EXCEPTION(LobbyError,
+                                 reg.write(RegRoot::LocalMachine, gta2Key, QStringLiteral("PlayerName"), RegType::Sz, QStringLiteral("Bob")));
         store->setProgramText(QStringLiteral("Username"), QStringLiteral("Bob")); // the own keys still work
         QCOMPARE(store->programText(QStringLiteral("username")), QStringLiteral("Bob"));
     }

@@ -5,6 +5,7 @@
 #include "settings/lobby_settings_store.h"
 #include "settings/memory_registry.h"
 #include "settings/settings_loader.h"
+#include "settings/setting_keys.h"
 #include "settings/settings_saver.h"
 
 #include <QFile>
@@ -244,10 +245,10 @@ private slots:
                 names << match.captured(1);
         }
         QCOMPARE(names.join(QLatin1Char(' ')),
-                 QStringLiteral("Username ServerNum Password GTA2Folder Reconnect chkMuteAlertSound NETPANEL PingHost "
+                 QStringLiteral("Username ServerNum Password GTA2folder Reconnect chkMuteAlertSound NETPANEL PingHost "
                                 "SoundLocation1 SoundLocation2 SoundPing SoundWordAlert txtWordAlert SoundPrivmsg SoundJoin "
                                 "Country Location1 Location2 Ping Flash1 Flash2 Flash3 chkSoundLocation1 chkSoundLocation2 "
-                                "chkSoundPing chkSoundWordAlert chkSoundPrivmsg chkSoundJoin timestamp ConnectOnStartup"));
+                                "chkSoundPing chkSoundWordAlert chkSoundPrivmsg chkSoundJoin Timestamp ConnectOnStartup"));
         QCOMPARE(m_gta2->read(RegRoot::LocalMachine, kGta2Key, QStringLiteral("PlayerName"))->data.toString(), QStringLiteral("Robert"));
         QCOMPARE(run.wantedNick, QStringLiteral("Bob"));
         QCOMPARE(run.gta2Folder, QStringLiteral("/games/gta2/"));
@@ -305,7 +306,8 @@ private slots:
             QCOMPARE(store->ReadProtected(QStringLiteral("Password")), box);
     }
 
-    // Without write access to GTA2's keys OK stops before the lobby's own values.
+    // Without write access to GTA2's keys OK stops at GTA2's player name: the run-time values are set,
+    // none of the lobby's own values is written.
     void refusedPlayerNameStopsAtSecondStep()
     {
         auto store = makeStore(false);
@@ -319,10 +321,77 @@ private slots:
         } catch (const LobbyError &e) {
             QCOMPARE(e.number(), 26001);
             QVERIFY(e.description().contains(QStringLiteral("'-2147483646'")));
+            QVERIFY(e.description().contains(QStringLiteral("',Key: 'PlayerName'")));
         }
-        QCOMPARE(saver.lastStep(), 2);
         QCOMPARE(run.wantedNick, QStringLiteral("Bob"));
         QVERIFY(!store->hasProgramValue(QStringLiteral("Username")));
+    }
+
+    // A store from an earlier version holds "GTA2Folder" and "timestamp": OK overwrites those values
+    // rather than adding second ones beside them.
+    void saveOverwritesEarlierSpellings()
+    {
+        auto store = makeStore();
+        store->setProgramText(QStringLiteral("GTA2Folder"), QStringLiteral("/old/"));
+        store->setProgramText(QStringLiteral("timestamp"), QStringLiteral("1"));
+        SettingsForm form;
+        form.record.GTA2folder = QStringLiteral("/new/");
+        form.record.Timestamp = 0;
+        SettingsRunValues run;
+        SettingsSaver(*store).save(form, run);
+
+        QFile file(m_dir.filePath(QStringLiteral("settings.reg")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll().toLower();
+        QCOMPARE(text.count("\"gta2folder\"="), 1);
+        QCOMPARE(text.count("\"timestamp\"="), 1);
+        SettingsLoader(*store, m_countries).load(builtinSlots());
+        QCOMPARE(store->record().GTA2folder, QStringLiteral("/new/"));
+        QCOMPARE(store->record().Timestamp, 0);
+    }
+
+    // Every value the dialog edits comes back from the store as it was saved, none with its default.
+    void everyDialogValueRoundTrips_data()
+    {
+        QTest::addColumn<int>("setting");
+        for (const SettingKey &key : settingKeys()) {
+            if (key.editedByDialog && (key.text || key.checked))
+                QTest::newRow(key.name) << int(key.id);
+        }
+    }
+    void everyDialogValueRoundTrips()
+    {
+        QFETCH(int, setting);
+        const SettingKey &key = settingKey(Setting(setting));
+        SettingsForm form;
+        LobbySettings &r = form.record;
+        r.Username = QStringLiteral("Bob");
+        r.GTA2folder = QStringLiteral("/games/gta2/");
+        r.Country = QStringLiteral("AW");
+        r.Location1 = QStringLiteral("BE");
+        r.Location2 = QStringLiteral("US");
+        r.Ping = QStringLiteral("90");
+        r.txtWordAlert = QStringLiteral("rumble");
+        for (const SettingKey &other : settingKeys()) {
+            if (!other.editedByDialog)
+                continue;
+            if (other.checked)
+                form.record.*other.checked = other.defaultText() == QLatin1String("1") ? 0 : 1;
+            else if (other.type == SettingType::SoundFile)
+                form.record.*other.text = other.storedName() + QStringLiteral(".wav");
+        }
+        auto store = makeStore();
+        SettingsRunValues run;
+        SettingsSaver(*store).save(form, run);
+        store->record() = LobbySettings();
+        SettingsLoader(*store, m_countries).load(builtinSlots());
+        if (key.checked) {
+            QCOMPARE(store->record().*key.checked, form.record.*key.checked);
+        } else {
+            QCOMPARE(store->record().*key.text, form.record.*key.text);
+            if (key.defaultValue)
+                QVERIFY(form.record.*key.text != key.defaultText());
+        }
     }
 };
 

@@ -1,6 +1,7 @@
 // The one-second status monitor: the games-list lock, the GTA2 watch (with a scripted process check)
 // and the socket watch against a line server that closes the link or goes away.
 
+#include "source_line.h"
 #include "common/duration.h"
 #include "common/lobby_error.h"
 #include "core/lobby.h"
@@ -190,7 +191,9 @@ private slots:
         f.gta2->fail = true;
 
         f.monitor().tick();
-        const QString text = QStringLiteral("Network status timer error: Line 20 process list unreadable");
+        // The process check gave up: its failure names the line that raised it.
+        const int failedAt = sourceLine(QStringLiteral("tests/harness/fake_process_check.h"), QStringLiteral("throw LobbyError"));
+        const QString text = QStringLiteral("Network status timer error: Line ") + QString::number(failedAt) + QStringLiteral(" process list unreadable");
         QCOMPARE(f.takeShown(), QStringList{QStringLiteral("Black|") + text});
         QCOMPARE(f.takeSent(), QStringList{QStringLiteral("PRIVMSG GTA2LBBOT : ") + text});
 

@@ -171,8 +171,14 @@ void TestGta2NetworkSettings::tooLongAddressEndsAfterTheAddress()
 {
     MemoryRegistry registry;
     Gta2NetworkSettings settings(registry);
-    QVERIFY_THROWS_EXCEPTION(LobbyError, settings.write(inputs(QString(87, QLatin1Char('a')))));
-    QCOMPARE(settings.lastStep(), 10);
+    try {
+        settings.write(inputs(QString(87, QLatin1Char('a'))));
+        QFAIL("no error raised");
+    } catch (const LobbyError &e) {
+        // The connection blob gave up, not a write.
+        QCOMPARE(e.description(), QStringLiteral("Overflow"));
+        QCOMPARE(e.number(), 6);
+    }
     QCOMPARE(registry.read(RegRoot::LocalMachine, kNetwork, QStringLiteral("TCPIPAddrStrings"))->data.toUInt(), 176u);
     for (const QString &name : {QStringLiteral("UseConnectiond"), QStringLiteral("UseConnections"), QStringLiteral("UseProtocold"),
                                 QStringLiteral("PlayerName")})
@@ -183,8 +189,14 @@ void TestGta2NetworkSettings::refusedMachineWriteEndsTheRoutine()
 {
     NoMachineWrites registry;
     Gta2NetworkSettings settings(registry);
-    QVERIFY_THROWS_EXCEPTION(LobbyError, settings.write(inputs(QStringLiteral("127.0.0.1"))));
-    QCOMPARE(settings.lastStep(), 5);
+    try {
+        settings.write(inputs(QStringLiteral("127.0.0.1")));
+        QFAIL("no error raised");
+    } catch (const LobbyError &e) {
+        // The first of GTA2's own values is the one refused.
+        QCOMPARE(e.number(), 26001);
+        QVERIFY2(e.description().contains(QStringLiteral("',Key: 'game_time_limit'")), qPrintable(e.description()));
+    }
     // The lobby's own values and the StickyKeys flags came first.
     QVERIFY(registry.read(RegRoot::CurrentUser, kProgram, QStringLiteral("Country")));
     QVERIFY(registry.read(RegRoot::CurrentUser, QStringLiteral("Control Panel\\Accessibility\\StickyKeys"), QStringLiteral("Flags")));

@@ -37,7 +37,7 @@ bool commMatches(QString comm, const QString &exeName)
 // but its own name in comm and its path as the first command-line argument.
 class ProcessCheckLinux : public ProcessCheck {
 public:
-    bool IsCheckProcess(const QString &exeName) override
+    bool isRunning(const QString &exeName) override
     {
         const QDir proc(QStringLiteral("/proc"));
         if (!proc.exists() || !proc.isReadable()) {

@@ -20,7 +20,7 @@ QString lastErrorText()
 // One snapshot of the process list per question; the entry's executable name has no folder.
 class ProcessCheckWin32 : public ProcessCheck {
 public:
-    bool IsCheckProcess(const QString &exeName) override
+    bool isRunning(const QString &exeName) override
     {
         const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
         if (snapshot == INVALID_HANDLE_VALUE) {

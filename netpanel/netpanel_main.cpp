@@ -124,14 +124,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     InitCommonControlsEx(&controls);
     panel.form = createForm(instance);
     Banner banner(instance);
-    banner.setText(Banner::kLabel4, panel.settings.link1);
-    banner.setText(Banner::kLabel5, panel.settings.link2);
+    banner.setText(Banner::kLinkLabel1, panel.settings.link1);
+    banner.setText(Banner::kLinkLabel2, panel.settings.link2);
     banner.onClose([&panel] { panel.gta2.terminate(); });
 
     const DWORD startTick = GetTickCount();
     if (panel.gta2.start(panel.commandLine.gta2Folder))
         panel.networkWindow = NetworkWindowFinder::find(panel.gta2.processId(), panel.gta2.threadId(), startTick);
-    banner.setText(Banner::kLabel1, panel.commandLine.comment);
+    banner.setText(Banner::kCommentLabel, panel.commandLine.comment);
     if (!panel.networkWindow)
         return 0; // nothing touched; a GTA2 that did start keeps running
 

@@ -1,4 +1,4 @@
-#include "c_registry.h"
+#include "registry_values.h"
 
 #include "common/app_info.h"
 #include "common/lobby_error.h"
@@ -20,6 +20,12 @@ bool isInteger16or32(const QVariant &value)
     }
 }
 
+// The root as a signed 32-bit number, as the lobby always printed it: HKEY_CURRENT_USER is -2147483647.
+QString rootNumber(RegRoot root)
+{
+    return QString::number(static_cast<qint32>(static_cast<quint32>(root)));
+}
+
 QString textForMessage(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QByteArray)
@@ -29,29 +35,25 @@ QString textForMessage(const QVariant &value)
 
 } // namespace
 
-cRegistry::cRegistry(RegistryBackend &backend)
+RegistryValues::RegistryValues(RegistryBackend &backend)
     : m_backend(backend)
 {
 }
 
-QString cRegistry::errorSource()
+QString RegistryValues::errorSource()
 {
     return AppInfo::productName() + QStringLiteral(".cRegistry");
 }
 
-// The root as a signed 32-bit number, as the lobby always printed it: HKEY_CURRENT_USER is -2147483647.
-QString cRegistry::rootNumber() const
-{
-    return QString::number(static_cast<qint32>(static_cast<quint32>(ClassKey)));
-}
 
-bool cRegistry::isExpandableText(const QString &text)
+
+bool RegistryValues::isExpandableText(const QString &text)
 {
     const qsizetype first = text.indexOf(QLatin1Char('%'));
     return first >= 0 && text.indexOf(QLatin1Char('%'), first + 2) >= 0;
 }
 
-QString cRegistry::expandEnvironment(const QString &text)
+QString RegistryValues::expandEnvironment(const QString &text)
 {
     QString out;
     qsizetype pos = 0;
@@ -77,12 +79,13 @@ QString cRegistry::expandEnvironment(const QString &text)
     return out;
 }
 
-QVariant cRegistry::Value()
+QVariant RegistryValues::read(RegRoot root, const QString &key, const QString &name, RegType *foundType) const
 {
-    const std::optional<RegValue> stored = m_backend.read(ClassKey, SectionKey, ValueKey);
+    const std::optional<RegValue> stored = m_backend.read(root, key, name);
     if (!stored)
         return {};
-    ValueType = stored->type;
+    if (foundType)
+        *foundType = stored->type;
     switch (stored->type) {
     case RegType::Sz:
     case RegType::MultiSz:
@@ -102,10 +105,11 @@ QVariant cRegistry::Value()
     }
 }
 
-void cRegistry::setValue(const QVariant &value)
+void RegistryValues::write(RegRoot root, const QString &key, const QString &name, RegType type, const QVariant &value,
+                           std::source_location where)
 {
     RegValue stored;
-    switch (ValueType) {
+    switch (type) {
     case RegType::Sz:
     case RegType::ExpandSz: {
         const QString text = value.toString();
@@ -125,27 +129,27 @@ void cRegistry::setValue(const QVariant &value)
     default:
         return;
     }
-    if (!m_backend.write(ClassKey, SectionKey, ValueKey, stored)) {
-        throw LobbyError(QStringLiteral("Failed to set registry value Key: '") + rootNumber() + QStringLiteral("',Section: '")
-                             + SectionKey + QStringLiteral("',Key: '") + ValueKey + QStringLiteral("' to value: '")
-                             + textForMessage(value) + QLatin1Char('\''),
-                         kStoreError, errorSource());
+    if (!m_backend.write(root, key, name, stored)) {
+        throw LobbyError(QStringLiteral("Failed to set registry value Key: '") + rootNumber(root) + QStringLiteral("',Section: '") + key
+                             + QStringLiteral("',Key: '") + name + QStringLiteral("' to value: '") + textForMessage(value)
+                             + QLatin1Char('\''),
+                         kStoreError, errorSource(), where);
     }
 }
 
-void cRegistry::DeleteValue()
+void RegistryValues::remove(RegRoot root, const QString &key, const QString &name, std::source_location where)
 {
-    switch (m_backend.remove(ClassKey, SectionKey, ValueKey)) {
+    switch (m_backend.remove(root, key, name)) {
     case RegistryBackend::DeleteResult::Deleted:
         return;
     case RegistryBackend::DeleteResult::KeyNotOpenable:
-        throw LobbyError(QStringLiteral("Failed to open key '") + rootNumber() + QStringLiteral("',Section: '") + SectionKey
+        throw LobbyError(QStringLiteral("Failed to open key '") + rootNumber(root) + QStringLiteral("',Section: '") + key
                              + QStringLiteral("' for delete access"),
-                         kStoreError, errorSource());
+                         kStoreError, errorSource(), where);
     case RegistryBackend::DeleteResult::ValueNotDeleted:
         break;
     }
-    throw LobbyError(QStringLiteral("Failed to delete registry Key: '") + rootNumber() + QStringLiteral("',Section: '")
-                         + SectionKey + QStringLiteral("',Key: '") + ValueKey,
-                     kStoreError, errorSource());
+    throw LobbyError(QStringLiteral("Failed to delete registry Key: '") + rootNumber(root) + QStringLiteral("',Section: '") + key
+                         + QStringLiteral("',Key: '") + name,
+                     kStoreError, errorSource(), where);
 }

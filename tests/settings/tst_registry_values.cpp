@@ -1,7 +1,7 @@
 #include "common/lobby_error.h"
-#include "settings/c_registry.h"
 #include "settings/memory_registry.h"
 #include "settings/null_registry.h"
+#include "settings/registry_values.h"
 
 #include <QTest>
 
@@ -9,20 +9,11 @@ namespace {
 
 const QString kKey = QStringLiteral("SOFTWARE\\Anywhere Lobby");
 
-cRegistry at(RegistryBackend &backend, const QString &name, RegRoot root = RegRoot::CurrentUser, const QString &key = kKey)
-{
-    cRegistry reg(backend);
-    reg.ClassKey = root;
-    reg.SectionKey = key;
-    reg.ValueKey = name;
-    return reg;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(RegType)
 
-class TestCRegistry : public QObject {
+class TestRegistryValues : public QObject {
     Q_OBJECT
 
 private slots:
@@ -55,16 +46,15 @@ private slots:
         QFETCH(RegType, storedType);
         QFETCH(QString, readBack);
         MemoryRegistry backend;
-        cRegistry reg = at(backend, QStringLiteral("Comment"));
-        reg.ValueType = RegType::Sz;
-        reg.setValue(text);
+        RegistryValues reg(backend);
+        reg.write(RegRoot::CurrentUser, kKey, QStringLiteral("Comment"), RegType::Sz, text);
         const auto stored = backend.read(RegRoot::CurrentUser, kKey, QStringLiteral("Comment"));
         QVERIFY(stored);
         QCOMPARE(stored->type, storedType);
         QCOMPARE(stored->data.toString(), text); // stored unexpanded
-        reg.ValueType = RegType::Binary;
-        QCOMPARE(reg.Value().toString(), readBack);
-        QCOMPARE(reg.ValueType, storedType);
+        RegType found = RegType::Binary;
+        QCOMPARE(reg.read(RegRoot::CurrentUser, kKey, QStringLiteral("Comment"), &found).toString(), readBack);
+        QCOMPARE(found, storedType);
     }
 
     // Numbers read the same whether stored as text or DWORD.
@@ -91,11 +81,11 @@ private slots:
         QFETCH(RegType, type);
         MemoryRegistry backend;
         backend.write(RegRoot::CurrentUser, kKey, QStringLiteral("Ping"), stored);
-        cRegistry reg = at(backend, QStringLiteral("ping"));
-        const QVariant read = reg.Value();
+        RegType found = RegType::None;
+        const QVariant read = RegistryValues(backend).read(RegRoot::CurrentUser, kKey, QStringLiteral("ping"), &found);
         QCOMPARE(read, value);
         QCOMPARE(read.toInt(), value.toInt());
-        QCOMPARE(reg.ValueType, type);
+        QCOMPARE(found, type);
     }
 
     void missingReadsEmpty_data()
@@ -109,13 +99,12 @@ private slots:
         QFETCH(QString, key);
         MemoryRegistry backend;
         backend.write(RegRoot::CurrentUser, kKey, QStringLiteral("Other"), {RegType::Dword, QVariant::fromValue(quint32(1))});
-        cRegistry reg = at(backend, QStringLiteral("Username"), RegRoot::CurrentUser, key);
-        reg.ValueType = RegType::Sz;
-        const QVariant read = reg.Value();
+        RegType found = RegType::Sz;
+        const QVariant read = RegistryValues(backend).read(RegRoot::CurrentUser, key, QStringLiteral("Username"), &found);
         QVERIFY(!read.isValid());
         QCOMPARE(read.toString(), QString());
         QCOMPARE(read.toInt(), 0);
-        QCOMPARE(reg.ValueType, RegType::Sz); // only a successful read sets the type
+        QCOMPARE(found, RegType::Sz); // only a successful read sets the type
     }
 
     // Binary and DWORD writes take only their own kind of variant and write nothing otherwise.
@@ -140,9 +129,7 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(bool, written);
         MemoryRegistry backend;
-        cRegistry reg = at(backend, QStringLiteral("map_index"));
-        reg.ValueType = type;
-        reg.setValue(value);
+        RegistryValues(backend).write(RegRoot::CurrentUser, kKey, QStringLiteral("map_index"), type, value);
         const auto stored = backend.read(RegRoot::CurrentUser, kKey, QStringLiteral("map_index"));
         QCOMPARE(stored.has_value(), written);
         if (!written)
@@ -171,19 +158,20 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, message);
         NullRegistry backend;
-        cRegistry reg = at(backend, QStringLiteral("Username"), root, key);
-        reg.ValueType = RegType::Sz;
+        const int line = __LINE__ + 2;
         try {
-            reg.setValue(QStringLiteral("Bob"));
+            RegistryValues(backend).write(root, key, QStringLiteral("Username"), RegType::Sz, QStringLiteral("Bob"));
             QFAIL("no error raised");
         } catch (const LobbyError &e) {
             QCOMPARE(e.number(), 26001);
             QCOMPARE(e.description(), message);
             QCOMPARE(e.source(), QStringLiteral("Anywhere Lobby.cRegistry"));
+            // The failure's line is the caller's write, not a line inside the class.
+            QCOMPARE(e.line(), line);
         }
     }
 
-    void deleteValue_data()
+    void removeValue_data()
     {
         QTest::addColumn<bool>("keyExists");
         QTest::addColumn<bool>("valueExists");
@@ -194,7 +182,7 @@ private slots:
         QTest::newRow("missing value") << true << false
                                        << QStringLiteral("Failed to delete registry Key: '-2147483647',Section: 'SOFTWARE\\Anywhere Lobby',Key: 'Password");
     }
-    void deleteValue()
+    void removeValue()
     {
         QFETCH(bool, keyExists);
         QFETCH(bool, valueExists);
@@ -204,18 +192,21 @@ private slots:
             backend.hive().createKey(RegRoot::CurrentUser, kKey);
         if (valueExists)
             backend.write(RegRoot::CurrentUser, kKey, QStringLiteral("Password"), {RegType::Binary, QByteArray("x")});
-        cRegistry reg = at(backend, QStringLiteral("Password"));
         QString raised;
+        int raisedLine = 0;
+        const int line = __LINE__ + 2;
         try {
-            reg.DeleteValue();
+            RegistryValues(backend).remove(RegRoot::CurrentUser, kKey, QStringLiteral("Password"));
         } catch (const LobbyError &e) {
             QCOMPARE(e.number(), 26001);
             raised = e.description();
+            raisedLine = e.line();
         }
         QCOMPARE(raised, message);
+        QCOMPARE(raisedLine, message.isEmpty() ? 0 : line);
         QVERIFY(!backend.read(RegRoot::CurrentUser, kKey, QStringLiteral("Password")));
     }
 };
 
-QTEST_GUILESS_MAIN(TestCRegistry)
-#include "tst_c_registry.moc"
+QTEST_GUILESS_MAIN(TestRegistryValues)
+#include "tst_registry_values.moc"

@@ -1,0 +1,131 @@
+#include "setting_keys.h"
+
+#include "settings/lobby_settings_store.h"
+
+#include <iterator>
+
+namespace {
+
+using L = LobbySettings;
+
+constexpr SettingKey dialogText(Setting id, const char *name, SettingType type, const char *defaultValue,
+                                QString LobbySettings::*field = nullptr)
+{
+    return {id, name, type, defaultValue, SettingPlace::ProgramKey, false, true, field, nullptr};
+}
+
+constexpr SettingKey dialogCheckBox(Setting id, const char *name, const char *defaultValue, int LobbySettings::*field)
+{
+    return {id, name, SettingType::CheckBox, defaultValue, SettingPlace::ProgramKey, false, true, nullptr, field};
+}
+
+constexpr SettingKey programValue(Setting id, const char *name, SettingType type, const char *defaultValue)
+{
+    return {id, name, type, defaultValue, SettingPlace::ProgramKey, false, false, nullptr, nullptr};
+}
+
+constexpr SettingKey password(Setting id, const char *name, bool editedByDialog = false)
+{
+    return {id, name, SettingType::Binary, "", SettingPlace::ProgramKey, true, editedByDialog, nullptr, nullptr};
+}
+
+constexpr SettingKey displayNumber(Setting id, const char *name, const char *defaultValue)
+{
+    return {id, name, SettingType::Number, defaultValue, SettingPlace::DisplayKey, false, false, nullptr, nullptr};
+}
+
+using enum Setting;
+using enum SettingType;
+
+constexpr SettingKey kKeys[] = {
+    dialogText(Username, "Username", Text, nullptr, &L::Username),
+    dialogText(ServerNum, "ServerNum", Number, "0"),
+    password(Password, "Password", true),
+    dialogText(Gta2Folder, "GTA2folder", Text, nullptr, &L::GTA2folder),
+    dialogCheckBox(Reconnect, "Reconnect", "0", &L::Reconnect),
+    dialogCheckBox(MuteAlertSound, "chkMuteAlertSound", "0", &L::chkMuteAlertSound),
+    dialogCheckBox(NetPanel, "NETPANEL", "0", &L::NETPANEL),
+    dialogCheckBox(PingHost, "PingHost", "0", &L::PingHost),
+    dialogText(Location1SoundFile, "SoundLocation1", SoundFile, "", &L::SoundLocation1),
+    dialogText(Location2SoundFile, "SoundLocation2", SoundFile, "", &L::SoundLocation2),
+    dialogText(PingSoundFile, "SoundPing", SoundFile, "", &L::SoundPing),
+    dialogText(WordAlertSoundFile, "SoundWordAlert", SoundFile, "", &L::SoundWordAlert),
+    dialogText(WordAlert, "txtWordAlert", Text, nullptr, &L::txtWordAlert),
+    dialogText(PrivmsgSoundFile, "SoundPrivmsg", SoundFile, "", &L::SoundPrivmsg),
+    dialogText(JoinSoundFile, "SoundJoin", SoundFile, "", &L::SoundJoin),
+    dialogText(Country, "Country", Text, nullptr, &L::Country),
+    dialogText(Location1, "Location1", Text, nullptr, &L::Location1),
+    dialogText(Location2, "Location2", Text, "??", &L::Location2),
+    dialogText(Ping, "Ping", Number, "150", &L::Ping),
+    dialogCheckBox(Flash1, "Flash1", "1", &L::Flash1),
+    dialogCheckBox(Flash2, "Flash2", "1", &L::Flash2),
+    dialogCheckBox(Flash3, "Flash3", "1", &L::Flash3),
+    dialogCheckBox(Location1SoundOn, "chkSoundLocation1", "1", &L::chkSoundLocation1),
+    dialogCheckBox(Location2SoundOn, "chkSoundLocation2", "1", &L::chkSoundLocation2),
+    dialogCheckBox(PingSoundOn, "chkSoundPing", "1", &L::chkSoundPing),
+    dialogCheckBox(WordAlertSoundOn, "chkSoundWordAlert", "1", &L::chkSoundWordAlert),
+    dialogCheckBox(PrivmsgSoundOn, "chkSoundPrivmsg", "1", &L::chkSoundPrivmsg),
+    dialogCheckBox(JoinSoundOn, "chkSoundJoin", "1", &L::chkSoundJoin),
+    dialogCheckBox(Timestamp, "Timestamp", "1", &L::Timestamp),
+    dialogCheckBox(ConnectOnStartup, "ConnectOnStartup", "0", &L::ConnectOnStartup),
+
+    programValue(LobbyFolder, "LBfolder", Text, ""),
+    programValue(HostPasswordOn, "chkHostPassword", CheckBox, "0"),
+    programValue(HamachiOn, "chkHamachi", CheckBox, "0"),
+    password(HostPassword, "HostPassword"),
+    password(HamachiPassword, "HamachiPassword"),
+    programValue(Comment, "Comment", Text, ""),
+    programValue(HamachiNetwork, "HamachiNetwork", Text, ""),
+    programValue(MapIndex, "map_index", Dword, "1"),
+
+    programValue(Channel, "IRCChannel", Text, "#gta2lb"),
+    programValue(ChannelKey, "IRCChannelKey", Text, "plinkus"),
+    programValue(Port, "IRCPort", Number, "8067"),
+    programValue(HelpSite, "HelpSite", Text, "https://anywherelobby.example.org"),
+    programValue(HamachiSite, "HamachiSite", Text, "https://vpn.example.net"),
+    programValue(PlaceholderPassword, "NickServPlaceholder", Text, "x"),
+
+    // Geometry is applied only within its bounds, so missing reads as nothing to apply.
+    displayNumber(Top, "Top", ""),
+    displayNumber(Left, "Left", ""),
+    displayNumber(Width, "Width", ""),
+    displayNumber(Height, "Height", ""),
+    displayNumber(WindowState, "WindowState", "2"),
+    displayNumber(GamesSortKey, "lvLB(0).SortKey", "0"),
+    displayNumber(GamesSortOrder, "lvLB(0).SortOrder", "0"),
+    displayNumber(PlayersSortKey, "lvLB(1).SortKey", "0"),
+    displayNumber(PlayersSortOrder, "lvLB(1).SortOrder", "0"),
+    displayNumber(HostWindowState, "HostWindowState", ""),
+    displayNumber(HostHeight, "HostHeight", ""),
+    displayNumber(HostWidth, "HostWidth", ""),
+    displayNumber(HostLeft, "HostLeft", ""),
+    displayNumber(HostTop, "HostTop", ""),
+};
+
+// settingKey() indexes the table by the enum, and only binary values can hold a protected blob.
+constexpr bool tableIsConsistent()
+{
+    for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+        if (kKeys[i].id != Setting(i) || (kKeys[i].isProtected && kKeys[i].type != Binary))
+            return false;
+    }
+    return std::size(kKeys) == std::size_t(HostTop) + 1;
+}
+static_assert(tableIsConsistent());
+
+} // namespace
+
+QString SettingKey::keyPath() const
+{
+    return place == SettingPlace::DisplayKey ? LobbySettingsStore::displayKey() : LobbySettingsStore::programKey();
+}
+
+std::span<const SettingKey> settingKeys()
+{
+    return kKeys;
+}
+
+const SettingKey &settingKey(Setting setting)
+{
+    return kKeys[std::size_t(setting)];
+}
