@@ -44,10 +44,10 @@ int main(int argc, char **argv)
     for (int key : {0, 5}) {
         double firstPass = 1e18, rounds = 1e18, firstTenth = 1e18, lastTenth = 1e18;
         for (int run = 0; run < 3; ++run) {
-            games.ClearGameEntries();
-            lobby.roster().ClearRoster();
+            games.clearGames();
+            lobby.roster().clearPlayers();
             for (const QString &nick : std::as_const(names))
-                lobby.roster().AddRosterRow(nick);
+                lobby.roster().addPlayer(nick);
             games.setSort(key, Qt::AscendingOrder);
             qint64 start = cpuNanoseconds();
             qint64 tenth = 0, ninetenths = 0;

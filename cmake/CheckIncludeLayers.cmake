@@ -3,6 +3,10 @@
 # "folder:used,used,..." entries, separated by ";" or "|". Run at configure time, and by the test
 # command as
 #   cmake -DROOT=<lobby folder> -DMAP=<map> -P CheckIncludeLayers.cmake
+if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_minimum_required(VERSION 3.25)
+endif()
+
 function(check_include_layers root map)
   string(REPLACE "|" ";" map "${map}")
   set(folders "")

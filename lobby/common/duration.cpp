@@ -23,7 +23,7 @@ Words wordsFor(int style, qint64 hours, qint64 minutes, qint64 secs)
 
 } // namespace
 
-QString FormatDuration(qint64 seconds, int style)
+QString durationText(qint64 seconds, int style)
 {
     if (seconds < 0)
         seconds = 0;

@@ -2,7 +2,7 @@
 
 #include <QRandomGenerator>
 
-int RandomInt(int low, int high)
+int randomInt(int low, int high)
 {
     return int(QRandomGenerator::global()->bounded(qint64(low), qint64(high) + 1));
 }

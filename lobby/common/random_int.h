@@ -1,4 +1,4 @@
 #pragma once
 
 // A uniformly drawn integer n with low <= n <= high.
-int RandomInt(int low, int high);
+int randomInt(int low, int high);

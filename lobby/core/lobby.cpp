@@ -79,14 +79,14 @@ void Lobby::wireModules()
 
     // The game directory follows the channel.
     connect(dispatcher, &Dispatcher::playerJoined, this, [protocol](const QString &nick) { protocol->onPlayerJoined(nick); });
-    connect(dispatcher, &Dispatcher::playerLeft, games, &GamesList::RemoveGameEntry);
-    connect(dispatcher, &Dispatcher::playerRenamed, games, &GamesList::RenameGameEntry);
+    connect(dispatcher, &Dispatcher::playerLeft, games, &GamesList::removeGame);
+    connect(dispatcher, &Dispatcher::playerRenamed, games, &GamesList::renameGame);
     connect(dispatcher, &Dispatcher::lobbyNotice, this,
             [protocol](const QString &sender, const QString &host, const QString &params) { protocol->handleNotice(sender, host, params); });
     connect(dispatcher, &Dispatcher::lobbyUserListed, this,
             [protocol](const QString &nick, const QString &host, const QString &code) { protocol->onLobbyUserListed(nick, host, code); });
-    connect(dispatcher, &Dispatcher::messageReceived, alerts, &Alerts::AlertChatMessage);
-    connect(dispatcher, &Dispatcher::privateMessageReceived, alerts, &Alerts::AlertPrivateMessage);
+    connect(dispatcher, &Dispatcher::messageReceived, alerts, &Alerts::alertChatMessage);
+    connect(dispatcher, &Dispatcher::privateMessageReceived, alerts, &Alerts::alertPrivateMessage);
 
     // GTA2's end withdraws the user's game, as does a probe that stays silent; its answer announces it.
     connect(m_status.get(), &StatusMonitor::gta2NotRunning, this, [protocol] { protocol->onGta2NotRunning(); });
@@ -105,9 +105,9 @@ void Lobby::wireModules()
 void Lobby::resetAfterSignOut()
 {
     m_probe->setTimerEnabled(false);
-    m_roster->ClearRoster();
+    m_roster->clearPlayers();
     m_controls.setChatInputEnabled(false);
-    m_games->ClearGameEntries();
+    m_games->clearGames();
     m_controls.setCreateGameEnabled(false);
     m_controls.setSendEnabled(false);
     m_controls.setSignOutEnabled(false);
@@ -140,12 +140,12 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
         m_controls.setSignOutEnabled(false);
         m_controls.setChatInputEnabled(false);
         m_controls.setTopic(helpSite);
-        m_session->setServerList(LoadServerList(m_environment.homeFolder));
+        m_session->setServerList(loadServerList(m_environment.homeFolder));
         m_roster->setSort(store.text(Setting::PlayersSortKey).toInt(),
                           store.text(Setting::PlayersSortOrder).toInt() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
-        const QStringList addresses = DetectLocalAddresses();
+        const QStringList addresses = detectLocalAddresses();
         showWelcomeLines(helpSite);
-        m_player.setBehindRouter(IsBehindRouter(addresses));
+        m_player.setBehindRouter(isBehindRouter(addresses));
         if (m_player.behindRouter()) {
             m_chat.show(ChatColour::Red, QStringLiteral("This computer is behind a NAT enabled network device."));
             m_chat.show(ChatColour::Red, QStringLiteral("GTA2 requires ports to be open even if you are only trying to join a game."));
@@ -159,7 +159,7 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
         m_chat.show(ChatColour::Black, QStringLiteral("If the GTA2 Network window is blank and the join button is disabled, it means you, the host or both players have not opened port 47624 TCP/UDP and the port range 2300-2400 TCP/UDP."));
         m_gta2->setFolder(m_gta2->searchFolder());
         loadSettingsRecord();
-        QString password = store.ReadProtected(QStringLiteral("Password"));
+        QString password = store.readProtected(QStringLiteral("Password"));
         if (password.isEmpty())
             password = sessionSetting(store, SessionSetting::PlaceholderPassword);
         m_session->setPassword(password);
@@ -182,7 +182,7 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
         }
     } catch (const std::exception &e) {
         m_chat.show(ChatColour::Black, QStringLiteral("Error during startup:") + failureText(e) + QLatin1Char(' ')
-                                           + QString::number(errorNumber(e)) + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
+                    + QString::number(errorNumber(e)) + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
         m_status->start();
         if (m_settings->record().ConnectOnStartup)
             m_session->signIn();
@@ -255,7 +255,7 @@ void Lobby::loadSettingsRecord()
         m_controls.setCaption(AppInfo::captionWithNick(result.ircName));
     } catch (const std::exception &e) {
         m_chat.show(ChatColour::Red, QStringLiteral("error with settings form: ") + failureText(e) + QLatin1Char(' ')
-                                         + QString::number(failureLine(e)));
+                    + QString::number(failureLine(e)));
     }
     m_chat.setTimestamps(m_settings->record().Timestamp != 0);
 }

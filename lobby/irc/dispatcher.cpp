@@ -233,11 +233,11 @@ void Dispatcher::onKick(const IrcLine &line)
     const QString kicked = line.param(2);
     const QString reason = line.paramsAfter(QLatin1Char(':'));
     if (kicked != m_session.currentNick()) {
-        m_roster.RemoveRosterRow(kicked);
+        m_roster.removePlayer(kicked);
         emit playerLeft(kicked);
         m_chat.show(ChatColour::Green, QStringLiteral("* ") + kicked + QStringLiteral(" was kicked by ") + line.sender
-                                                   + QStringLiteral(" (") + reason + QLatin1Char(')'));
-        m_roster.UpdateRosterHeader();
+                    + QStringLiteral(" (") + reason + QLatin1Char(')'));
+        m_roster.updateHeader();
         return;
     }
     m_chat.show(ChatColour::Green, QStringLiteral("You were kicked by ") + line.sender + QStringLiteral(" (") + reason + QLatin1Char(')'));
@@ -263,9 +263,9 @@ void Dispatcher::onJoin(const IrcLine &line)
     if (m_player.countryCode().isEmpty())
         m_player.setCountryCode(QStringLiteral("--"));
     m_chat.show(ChatColour::Green, QStringLiteral("* ") + line.sender + QStringLiteral(" (") + host + QStringLiteral(") has joined (Ping ")
-                                               + QLatin1Char('-') + QLatin1Char(')'));
-    m_roster.AddRosterRow(line.sender);
-    m_roster.UpdateRosterHeader();
+                + QLatin1Char('-') + QLatin1Char(')'));
+    m_roster.addPlayer(line.sender);
+    m_roster.updateHeader();
 }
 
 void Dispatcher::onQuit(const IrcLine &line)
@@ -274,8 +274,8 @@ void Dispatcher::onQuit(const IrcLine &line)
         return;
     m_chat.show(ChatColour::Navy, line.raw.mid(1));
     emit playerLeft(line.sender);
-    m_roster.RemoveRosterRow(line.sender);
-    m_roster.UpdateRosterHeader();
+    m_roster.removePlayer(line.sender);
+    m_roster.updateHeader();
 }
 
 void Dispatcher::onNick(const IrcLine &line)
@@ -288,9 +288,9 @@ void Dispatcher::onNick(const IrcLine &line)
         m_session.setCurrentNick(newNick);
         m_session.send(QStringLiteral("mode ") + m_session.currentNick() + QStringLiteral(" -x"));
     }
-    m_roster.RenameRosterRow(line.sender, newNick);
+    m_roster.renamePlayer(line.sender, newNick);
     emit playerRenamed(line.sender, newNick);
-    m_roster.UpdateRosterHeader();
+    m_roster.updateHeader();
 }
 
 void Dispatcher::onPart(const IrcLine &line)
@@ -298,9 +298,9 @@ void Dispatcher::onPart(const IrcLine &line)
     if (isQuietSender(line.sender))
         return;
     m_chat.show(ChatColour::Green, QStringLiteral("* ") + line.sender + QStringLiteral(" has left"));
-    m_roster.RemoveRosterRow(line.sender);
+    m_roster.removePlayer(line.sender);
     emit playerLeft(line.sender);
-    m_roster.UpdateRosterHeader();
+    m_roster.updateHeader();
 }
 
 void Dispatcher::onIgnored(const IrcLine &)
@@ -320,10 +320,10 @@ void Dispatcher::onNames(const IrcLine &line)
         if (name.isEmpty() || name.startsWith(QLatin1Char(' ')) || (trailing && name.contains(QLatin1Char(' '))))
             continue;
         if (name != kBot)
-            m_roster.AddRosterRow(name.toString());
+            m_roster.addPlayer(name.toString());
     } while (!remaining.isEmpty());
 
-    m_roster.UpdateRosterHeader();
+    m_roster.updateHeader();
     m_controls.setCreateGameEnabled(true);
     m_controls.setSendEnabled(true);
     if (m_session.isLoginComplete())
@@ -365,7 +365,7 @@ void Dispatcher::onWhoReply(const IrcLine &line)
 
 void Dispatcher::onEndOfWho(const IrcLine &)
 {
-    m_roster.ResortList();
+    m_roster.resort();
 }
 
 // --- messages -------------------------------------------------------------------------------------
@@ -480,7 +480,7 @@ void Dispatcher::onChannelRefused(const IrcLine &)
 {
     const QString helpSite = sessionSetting(m_settings, SessionSetting::HelpSite);
     m_chat.show(ChatColour::Red, QStringLiteral("The channel key has changed.  You made need a new version.  Check ") + helpSite
-                                             + QStringLiteral(" for updates."));
+                + QStringLiteral(" for updates."));
     m_session.signOut();
 }
 
@@ -512,7 +512,7 @@ void Dispatcher::onNickInUse(const IrcLine &line)
 
 void Dispatcher::takeTemporaryNick()
 {
-    const QString nick = QStringLiteral("Ped") + QString::number(RandomInt(0, 999));
+    const QString nick = QStringLiteral("Ped") + QString::number(randomInt(0, 999));
     m_session.setCurrentNick(nick);
     m_chat.show(ChatColour::Red, QStringLiteral("Changing your IRC name to ") + nick);
     m_session.send(QStringLiteral("NICK ") + nick);
@@ -539,8 +539,8 @@ void Dispatcher::onWhoisIdle(const IrcLine &line)
     const QDateTime since = QDateTime::fromSecsSinceEpoch(signon, Qt::UTC);
     if (!since.isValid())
         throw LobbyError(QStringLiteral("Overflow"));
-    m_chat.show(ChatColour::Purple, nick + QStringLiteral(" has been idle for ") + FormatDuration(idle, 2) + QStringLiteral(", connected since ")
-                                                + QLocale::system().toString(since, QLocale::ShortFormat));
+    m_chat.show(ChatColour::Purple, nick + QStringLiteral(" has been idle for ") + durationText(idle, 2) + QStringLiteral(", connected since ")
+                + QLocale::system().toString(since, QLocale::ShortFormat));
 }
 
 void Dispatcher::onServerComplaint(const IrcLine &line)

@@ -92,7 +92,7 @@ void IrcSession::signIn()
         m_signInPending = true;
         m_tcpConnected = false;
         if (m_wantedNick.isEmpty()) {
-            m_wantedNick = QStringLiteral("Ped") + QString::number(RandomInt(0, 999));
+            m_wantedNick = QStringLiteral("Ped") + QString::number(randomInt(0, 999));
             setSignInControls(true);
             return;
         }
@@ -105,8 +105,8 @@ void IrcSession::signIn()
     } catch (const std::exception &e) {
         const QString text = failureText(e);
         m_chat.show(ChatColour::Red, text == QLatin1String("Path not found")
-                                         ? QStringLiteral("GTA2 folder was not found!")
-                                         : QStringLiteral("Error connecting: ") + text + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
+                    ? QStringLiteral("GTA2 folder was not found!")
+                    : QStringLiteral("Error connecting: ") + text + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
         setSignInControls(true);
     }
 }

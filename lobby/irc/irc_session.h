@@ -62,7 +62,7 @@ public:
     // Forgets the session: login and time-out end, signedOut() tells the rest.
     void enterSignedOutState();
     void nextServer();
-    // The next NextServer() call leaves the server as it is (a /quit).
+    // The next nextServer() call leaves the server as it is (a /quit).
     void skipNextServerRotation() { m_skipServerRotation = true; }
     void reconnectIfWanted();
 

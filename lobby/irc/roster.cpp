@@ -39,7 +39,7 @@ Roster::Roster(const CountryTable &countries, QObject *parent)
 {
 }
 
-int Roster::FindRosterRow(const QString &nick) const
+int Roster::rowOf(const QString &nick) const
 {
     const auto slot = m_index.constFind(nick);
     return slot == m_index.constEnd() ? -1 : m_rowOfSlot.at(slot.value());
@@ -47,7 +47,7 @@ int Roster::FindRosterRow(const QString &nick) const
 
 const RosterEntry *Roster::entry(const QString &nick) const
 {
-    const int row = FindRosterRow(nick);
+    const int row = rowOf(nick);
     return row < 0 ? nullptr : &m_rows.at(row);
 }
 
@@ -77,7 +77,7 @@ void Roster::markMisplaced(int row, int column)
     m_misplaced.append(m_slotOfRow.at(row));
 }
 
-void Roster::AddRosterRow(const QString &nick)
+void Roster::addPlayer(const QString &nick)
 {
     // An empty nick is no member; only a broken line could bring one.
     if (nick.isEmpty() || m_index.contains(nick))
@@ -103,7 +103,7 @@ void Roster::AddRosterRow(const QString &nick)
     }
 }
 
-void Roster::RemoveRosterRow(const QString &nick)
+void Roster::removePlayer(const QString &nick)
 {
     const auto found = m_index.constFind(nick);
     if (found == m_index.constEnd())
@@ -121,12 +121,12 @@ void Roster::RemoveRosterRow(const QString &nick)
     endRemoveRows();
 }
 
-void Roster::RenameRosterRow(const QString &oldNick, const QString &newNick)
+void Roster::renamePlayer(const QString &oldNick, const QString &newNick)
 {
     if (oldNick == newNick || newNick.isEmpty() || !m_index.contains(oldNick))
         return;
     // The server allows one holder per nick: a row already listed under the new name is stale.
-    RemoveRosterRow(newNick);
+    removePlayer(newNick);
     const int slot = m_index.take(oldNick);
     m_index.insert(newNick, slot);
     const int row = m_rowOfSlot.at(slot);
@@ -135,14 +135,14 @@ void Roster::RenameRosterRow(const QString &oldNick, const QString &newNick)
     emit dataChanged(index(row, NickColumn), index(row, NickColumn));
 }
 
-void Roster::UpdateRosterHeader()
+void Roster::updateHeader()
 {
     m_header = QStringLiteral("Names (") + QString::number(count()) + QLatin1Char(')');
     emit headerDataChanged(Qt::Horizontal, NickColumn, NickColumn);
     emit headerChanged(m_header);
 }
 
-void Roster::ClearRoster()
+void Roster::clearPlayers()
 {
     beginResetModel();
     m_rows.clear();
@@ -155,7 +155,7 @@ void Roster::ClearRoster()
     m_orderedKey = m_sortKey;
     m_orderedOrder = m_sortOrder;
     endResetModel();
-    UpdateRosterHeader();
+    updateHeader();
 }
 
 int Roster::flagPictureCount() const
@@ -168,9 +168,9 @@ void Roster::cellsChanged(int row)
     emit dataChanged(index(row, NickColumn), index(row, StatusColumn));
 }
 
-void Roster::SetRosterCountryFromWho(const QString &nick, const QString &code)
+void Roster::setCountryFromWho(const QString &nick, const QString &code)
 {
-    const int row = FindRosterRow(nick);
+    const int row = rowOf(nick);
     if (row < 0)
         return;
     RosterEntry &member = m_rows[row];
@@ -193,7 +193,7 @@ void Roster::SetRosterCountryFromWho(const QString &nick, const QString &code)
 
 void Roster::setCountry(const QString &nick, const QString &code)
 {
-    const int row = FindRosterRow(nick);
+    const int row = rowOf(nick);
     if (row < 0)
         return;
     RosterEntry &member = m_rows[row];
@@ -209,7 +209,7 @@ void Roster::setCountry(const QString &nick, const QString &code)
 
 void Roster::setStatus(const QString &nick, const QString &status)
 {
-    const int row = FindRosterRow(nick);
+    const int row = rowOf(nick);
     if (row < 0)
         return;
     if (m_rows.at(row).status != status) {
@@ -221,14 +221,14 @@ void Roster::setStatus(const QString &nick, const QString &status)
 
 void Roster::setHidden(const QString &nick, const QString &value)
 {
-    const int row = FindRosterRow(nick);
+    const int row = rowOf(nick);
     if (row >= 0)
         m_rows[row].hidden = value;
 }
 
 // --- sorting --------------------------------------------------------------------------------------
 
-void Roster::ListColumnClick(int column)
+void Roster::onHeaderClicked(int column)
 {
     m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_sortKey = (column >= 1 && column <= ColumnCount) ? column - 1 : 0;
@@ -236,10 +236,10 @@ void Roster::ListColumnClick(int column)
 }
 
 // Toggling the order first makes the click's own toggle a no-op: same column, same order.
-void Roster::ResortList()
+void Roster::resort()
 {
     m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    ListColumnClick(m_sortKey + 1);
+    onHeaderClicked(m_sortKey + 1);
 }
 
 void Roster::setSort(int key, Qt::SortOrder order)
@@ -277,7 +277,7 @@ void Roster::movePersistent(const QModelIndexList &persistent, const QStringList
     QModelIndexList moved;
     moved.reserve(persistent.size());
     for (qsizetype i = 0; i < persistent.size(); ++i)
-        moved << index(FindRosterRow(nicks.at(i)), persistent.at(i).column());
+        moved << index(rowOf(nicks.at(i)), persistent.at(i).column());
     changePersistentIndexList(persistent, moved);
 }
 

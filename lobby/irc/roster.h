@@ -33,17 +33,17 @@ public:
     explicit Roster(const CountryTable &countries, QObject *parent = nullptr);
 
     // -1 when the nick is not listed (exact, case-sensitive).
-    int FindRosterRow(const QString &nick) const;
+    int rowOf(const QString &nick) const;
     const RosterEntry *entry(const QString &nick) const;
     const RosterEntry &at(int row) const { return m_rows.at(row); }
     int count() const { return int(m_rows.size()); }
 
-    void AddRosterRow(const QString &nick);
-    void RemoveRosterRow(const QString &nick);
-    void RenameRosterRow(const QString &oldNick, const QString &newNick);
-    void UpdateRosterHeader();
-    void ClearRoster();
-    void SetRosterCountryFromWho(const QString &nick, const QString &code);
+    void addPlayer(const QString &nick);
+    void removePlayer(const QString &nick);
+    void renamePlayer(const QString &oldNick, const QString &newNick);
+    void updateHeader();
+    void clearPlayers();
+    void setCountryFromWho(const QString &nick, const QString &code);
     // The country notice of the lobby protocol sets the same three things.
     void setCountry(const QString &nick, const QString &code);
     void setStatus(const QString &nick, const QString &status);
@@ -56,9 +56,9 @@ public:
     QString header() const { return m_header; }
 
     // Sorting as the lists sort: text comparison, column and order kept.
-    void ResortList();
+    void resort();
     // A click on the header of `column` (1-based): the order toggles on every click, whichever column.
-    void ListColumnClick(int column);
+    void onHeaderClicked(int column);
     int sortKey() const { return m_sortKey; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     void setSort(int key, Qt::SortOrder order);

@@ -136,7 +136,7 @@ void StatusMonitor::onGta2NotRunning()
         emit hostedGameEnded();
     }
     if (m_gta2RunSeconds != 0) {
-        m_chat.show(ChatColour::Olive, QStringLiteral("GTA2.exe was running for ") + FormatDuration(m_gta2RunSeconds, 2));
+        m_chat.show(ChatColour::Olive, QStringLiteral("GTA2.exe was running for ") + durationText(m_gta2RunSeconds, 2));
         const RosterEntry *own = m_roster.entry(m_session.currentNick());
         if (own && own->status != QLatin1String("-")) {
             m_session.send(QStringLiteral("NOTICE ") + m_session.channelName() + QStringLiteral(" :S"));

@@ -2,7 +2,7 @@
 
 #include <QNetworkInterface>
 
-QStringList DetectLocalAddresses(QString *failure)
+QStringList detectLocalAddresses(QString *failure)
 {
     QList<QHostAddress> addresses;
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
@@ -35,7 +35,7 @@ QStringList LocalAddressTable(const QList<QHostAddress> &addresses, QString *fai
     return table;
 }
 
-bool IsPublicAddress(const QString &address)
+bool isPublicAddress(const QString &address)
 {
     if (address.isEmpty())
         return false;
@@ -60,10 +60,10 @@ bool IsPublicAddress(const QString &address)
     return true;
 }
 
-bool IsBehindRouter(const QStringList &table)
+bool isBehindRouter(const QStringList &table)
 {
     for (const QString &address : table) {
-        if (IsPublicAddress(address))
+        if (isPublicAddress(address))
             return false;
     }
     return true;

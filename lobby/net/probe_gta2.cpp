@@ -42,14 +42,14 @@ ProbeGta2::~ProbeGta2()
         socket->disconnect(this);
 }
 
-bool ProbeGta2::ProbeListen(quint16 port)
+bool ProbeGta2::startListening(quint16 port)
 {
     m_listener.close();
     // IPv4 only: the request's return address is an IPv4 socket address.
     if (m_listener.listen(QHostAddress::AnyIPv4, port))
         return true;
     m_chat.show(ChatColour::Red, QStringLiteral("error while trying to listen on port ") + QString::number(port) + QStringLiteral(": ")
-                                             + m_listener.errorString());
+                + m_listener.errorString());
     return false;
 }
 

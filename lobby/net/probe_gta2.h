@@ -25,7 +25,7 @@ public:
     ~ProbeGta2() override;
 
     // (Re)opens the listener for answers. On failure shows the reason in the chat and returns false.
-    bool ProbeListen(quint16 port = kListenPort);
+    bool startListening(quint16 port = kListenPort);
     // The port answers come to; 0 while not listening.
     quint16 listeningPort() const { return m_listener.isListening() ? m_listener.serverPort() : 0; }
     // Where the request goes on 127.0.0.1.

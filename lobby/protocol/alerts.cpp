@@ -52,7 +52,7 @@ bool Alerts::muted() const
     return m_settings.record().chkMuteAlertSound != 0 && m_session.userStatus() == QLatin1String("2");
 }
 
-void Alerts::AlertGameAnnounced(const QString &nick, const QString &code)
+void Alerts::alertGameAnnounced(const QString &nick, const QString &code)
 {
     const LobbySettings &settings = m_settings.record();
     if (m_countries.rowForCode(code, 1) < 1)
@@ -68,13 +68,13 @@ void Alerts::AlertGameAnnounced(const QString &nick, const QString &code)
         if (location.location.isEmpty() || code != lastTwo(location.location) || muted())
             continue;
         if (location.sound)
-            PlayAlertSound(location.soundFile);
+            playAlertSound(location.soundFile);
         if (!m_window.isActive() && location.flash)
-            StartFlashing(QStringLiteral("Anywhere Lobby, ") + nick + QStringLiteral(" has hosted ( ") + location.location + QStringLiteral(" )"));
+            startFlashing(QStringLiteral("Anywhere Lobby, ") + nick + QStringLiteral(" has hosted ( ") + location.location + QStringLiteral(" )"));
     }
 }
 
-void Alerts::AlertPlayerLocated(const QString &nick, const QString &code)
+void Alerts::alertPlayerLocated(const QString &nick, const QString &code)
 {
     const LobbySettings &settings = m_settings.record();
     const bool away = m_window.isMinimized() || !m_window.isActive();
@@ -91,58 +91,58 @@ void Alerts::AlertPlayerLocated(const QString &nick, const QString &code)
             if (settings.Flash1)
                 setTrayTip(joined(settings.Location1));
             if (settings.chkSoundLocation1 && !muted())
-                PlayAlertSound(settings.SoundLocation1);
+                playAlertSound(settings.SoundLocation1);
         }
     }
     if (!settings.Location2.isEmpty() && code == lastTwo(settings.Location2)) {
         located(settings.Location2);
         if (away && settings.chkSoundLocation2 && !muted())
-            PlayAlertSound(settings.SoundLocation2);
+            playAlertSound(settings.SoundLocation2);
         if (settings.Flash2 && !m_window.isVisible())
-            StartFlashing(joined(settings.Location2));
+            startFlashing(joined(settings.Location2));
     }
 }
 
-void Alerts::AlertJoinAttempt()
+void Alerts::alertJoinAttempt()
 {
     const LobbySettings &settings = m_settings.record();
     if (settings.chkSoundJoin && !muted())
-        PlayAlertSound(settings.SoundJoin);
+        playAlertSound(settings.SoundJoin);
 }
 
-void Alerts::AlertHostPing(const QString &ping)
+void Alerts::alertHostPing(const QString &ping)
 {
     const LobbySettings &settings = m_settings.record();
     const double measured = ping == QLatin1String("0") ? 0.0 : leadingNumber(ping);
     if (measured == 0.0 || leadingNumber(settings.Ping) < measured)
         return;
     if (!muted() && settings.chkSoundPing)
-        PlayAlertSound(settings.SoundPing);
+        playAlertSound(settings.SoundPing);
 }
 
-void Alerts::AlertChatMessage(const QString &text)
+void Alerts::alertChatMessage(const QString &text)
 {
     const LobbySettings &settings = m_settings.record();
     if (!settings.chkSoundWordAlert || muted())
         return;
     if (text.toUpper().contains(settings.txtWordAlert.toUpper()))
-        PlayAlertSound(settings.SoundWordAlert);
+        playAlertSound(settings.SoundWordAlert);
 }
 
-void Alerts::AlertPrivateMessage()
+void Alerts::alertPrivateMessage()
 {
     const LobbySettings &settings = m_settings.record();
     if (!muted() && settings.chkSoundPrivmsg)
-        PlayAlertSound(settings.SoundPrivmsg);
+        playAlertSound(settings.SoundPrivmsg);
 }
 
-void Alerts::PlayAlertSound(const QString &path)
+void Alerts::playAlertSound(const QString &path)
 {
     // A sound that cannot be played is not reported.
     player().play(path);
 }
 
-void Alerts::StartFlashing(const QString &tip)
+void Alerts::startFlashing(const QString &tip)
 {
     setTrayTip(tip);
     m_flashing = true;

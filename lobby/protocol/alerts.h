@@ -23,16 +23,16 @@ public:
            ChatSink &chat);
     ~Alerts() override;
 
-    void AlertGameAnnounced(const QString &nick, const QString &code);
-    void AlertPlayerLocated(const QString &nick, const QString &code);
-    void AlertJoinAttempt();
-    void AlertHostPing(const QString &ping);
-    void AlertChatMessage(const QString &text);
-    void AlertPrivateMessage();
+    void alertGameAnnounced(const QString &nick, const QString &code);
+    void alertPlayerLocated(const QString &nick, const QString &code);
+    void alertJoinAttempt();
+    void alertHostPing(const QString &ping);
+    void alertChatMessage(const QString &text);
+    void alertPrivateMessage();
 
-    void PlayAlertSound(const QString &path);
+    void playAlertSound(const QString &path);
     // Sets the tray tip and asks the tray to flash its icon.
-    void StartFlashing(const QString &tip);
+    void startFlashing(const QString &tip);
     void stopFlashing();
 
     // The tray tip: the caption at start-up, then the text of the last alert that set it (63 characters at most).

@@ -25,7 +25,7 @@ GamesList::GamesList(const CountryTable &countries, QObject *parent)
 {
 }
 
-bool GamesList::UpsertGameEntry(const GameAnnouncement &game, const QString &ping)
+bool GamesList::upsertGame(const GameAnnouncement &game, const QString &ping)
 {
     GameEntry entry;
     entry.host = game.hostNick;
@@ -40,16 +40,16 @@ bool GamesList::UpsertGameEntry(const GameAnnouncement &game, const QString &pin
     entry.hamachi = game.hamachiNetwork;
     entry.comment = game.comment;
     entry.lobbyVersion = game.lobbyVersion;
-    return UpsertGameEntry(entry);
+    return upsertGame(entry);
 }
 
-int GamesList::FindGameRow(const QString &nick) const
+int GamesList::rowOf(const QString &nick) const
 {
     const int slot = m_index.value(nick, -1);
     return slot < 0 ? -1 : m_rowOfSlot.at(slot);
 }
 
-bool GamesList::UpsertGameEntry(const GameEntry &entry)
+bool GamesList::upsertGame(const GameEntry &entry)
 {
     if (entry.host.isEmpty())
         return false;
@@ -87,7 +87,7 @@ void GamesList::changed(int slot)
         m_needsFullSort = true;
 }
 
-void GamesList::RemoveGameEntry(const QString &nick)
+void GamesList::removeGame(const QString &nick)
 {
     const int slot = m_index.value(nick, -1);
     if (slot < 0)
@@ -105,12 +105,12 @@ void GamesList::RemoveGameEntry(const QString &nick)
         m_unplacedSlot = -1;
 }
 
-void GamesList::RenameGameEntry(const QString &oldNick, const QString &newNick)
+void GamesList::renameGame(const QString &oldNick, const QString &newNick)
 {
     if (oldNick == newNick || newNick.isEmpty() || !m_index.contains(oldNick))
         return;
     // One holder per nick on the server: a row still listed under the new name is stale.
-    RemoveGameEntry(newNick);
+    removeGame(newNick);
     const int slot = m_index.take(oldNick);
     m_entries[slot].host = newNick;
     m_index.insert(newNick, slot);
@@ -119,7 +119,7 @@ void GamesList::RenameGameEntry(const QString &oldNick, const QString &newNick)
     changed(slot);
 }
 
-void GamesList::ClearGameEntries()
+void GamesList::clearGames()
 {
     beginResetModel();
     m_entries.clear();
@@ -134,7 +134,7 @@ void GamesList::ClearGameEntries()
 
 // --- sorting --------------------------------------------------------------------------------------
 
-void GamesList::ListColumnClick(int column)
+void GamesList::onHeaderClicked(int column)
 {
     m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_sortKey = (column >= 1 && column <= kColumns) ? column - 1 : 0;
@@ -143,7 +143,7 @@ void GamesList::ListColumnClick(int column)
 
 // Same column, same order. Between sorts at most one row has usually changed (one announcement):
 // that row alone moves, so a re-announcement does not pay for a sort of the whole list.
-void GamesList::ResortList()
+void GamesList::resort()
 {
     if (m_needsFullSort) {
         sortRows();

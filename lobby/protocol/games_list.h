@@ -24,18 +24,18 @@ public:
     explicit GamesList(const CountryTable &countries, QObject *parent = nullptr);
 
     // Adds or updates the host's row; true when a row was added.
-    bool UpsertGameEntry(const GameAnnouncement &game, const QString &ping);
+    bool upsertGame(const GameAnnouncement &game, const QString &ping);
     // The user's own row: the flag picture is the one of the user's selected country.
-    bool UpsertGameEntry(const GameEntry &entry);
-    void RemoveGameEntry(const QString &nick);
-    void RenameGameEntry(const QString &oldNick, const QString &newNick);
-    void ClearGameEntries();
+    bool upsertGame(const GameEntry &entry);
+    void removeGame(const QString &nick);
+    void renameGame(const QString &oldNick, const QString &newNick);
+    void clearGames();
     // Sorts again by the current column and order.
-    void ResortList();
+    void resort();
     // A click on the header of `column` (1-based): the order toggles on every click, whichever column.
-    void ListColumnClick(int column);
+    void onHeaderClicked(int column);
 
-    int FindGameRow(const QString &nick) const;
+    int rowOf(const QString &nick) const;
     const GameEntry &at(int row) const { return m_entries.at(m_order.at(row)); }
     int count() const { return int(m_order.size()); }
 

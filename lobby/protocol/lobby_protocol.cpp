@@ -77,7 +77,7 @@ void LobbyProtocol::onPlayerJoined(const QString &nick)
 void LobbyProtocol::onLobbyUserListed(const QString &nick, const QString &host, const QString &countryCode)
 {
     if (!m_joinWhoPending) {
-        m_roster.SetRosterCountryFromWho(nick, countryCode);
+        m_roster.setCountryFromWho(nick, countryCode);
         return;
     }
     QString address = host;
@@ -141,18 +141,18 @@ void LobbyProtocol::gameAnnouncement(const Notice &notice)
 {
     m_roster.setStatus(notice.sender, QStringLiteral("hosting"));
     const GameAnnouncement game = GameAnnouncement::read(notice.sender, notice.text, m_countries);
-    m_alerts.AlertGameAnnounced(notice.sender, game.countryCode);
+    m_alerts.alertGameAnnounced(notice.sender, game.countryCode);
     const bool later = hostPingGoesOut(notice);
     // While the look-up and ping are out, a listed host keeps its last figure, as it did when they made
     // the lobby wait: the cell changes once, when the answer comes. A new row shows "-" until then.
     QString ping = kNone;
-    const int row = m_games.FindGameRow(notice.sender);
+    const int row = m_games.rowOf(notice.sender);
     if (later && row >= 0)
         ping = m_games.at(row).ping;
     m_roster.setHidden(notice.sender, ping);
-    if (m_games.UpsertGameEntry(game, ping))
+    if (m_games.upsertGame(game, ping))
         m_chat.show(ChatColour::Olive, notice.sender + QStringLiteral(" hosted ") + game.mapDescription);
-    m_games.ResortList();
+    m_games.resort();
     if (later)
         startHostPing(notice.sender, notice.host);
     else
@@ -167,7 +167,7 @@ bool LobbyProtocol::hostPingGoesOut(const Notice &notice)
     // A host known by name is looked up first; whether GTA2 runs is asked when its address comes.
     if (!isDottedAddress(notice.host) || !m_processCheck.isRunning(QStringLiteral("gta2.exe")))
         return true;
-    m_alerts.AlertHostPing(kNone);
+    m_alerts.alertHostPing(kNone);
     return false;
 }
 
@@ -195,7 +195,7 @@ void LobbyProtocol::startHostPing(const QString &nick, const QString &host)
 
 bool LobbyProtocol::hostPingCurrent(const QString &nick, quint64 request) const
 {
-    return m_hostPings.value(nick) == request && m_games.FindGameRow(nick) >= 0;
+    return m_hostPings.value(nick) == request && m_games.rowOf(nick) >= 0;
 }
 
 // A look-up's answer goes the way of a ping's: one for a row that went away, was renamed or was
@@ -207,7 +207,7 @@ void LobbyProtocol::hostResolved(const QString &nick, quint64 request, const QSt
     try {
         if (address.isEmpty()) {
             m_chat.show(ChatColour::Red, QStringLiteral("Unable to resolve ") + nick + QStringLiteral("'s host (") + host
-                                                     + QStringLiteral(") to an IP.  Your ISP DNS server could be slow or the hostname is invalid."));
+                        + QStringLiteral(") to an IP.  Your ISP DNS server could be slow or the hostname is invalid."));
             hostPingAnswered(nick, request, kNone);
         } else if (m_processCheck.isRunning(QStringLiteral("gta2.exe"))) {
             // GTA2's own traffic would make the figure meaningless.
@@ -236,7 +236,7 @@ void LobbyProtocol::pingHost(const QString &nick, quint64 request, const QString
 void LobbyProtocol::forgetStalePings()
 {
     for (auto it = m_hostPings.begin(); it != m_hostPings.end();) {
-        if (m_games.FindGameRow(it.key()) < 0)
+        if (m_games.rowOf(it.key()) < 0)
             it = m_hostPings.erase(it);
         else
             ++it;
@@ -248,19 +248,19 @@ void LobbyProtocol::hostPingAnswered(const QString &nick, quint64 request, QStri
     if (m_hostPings.value(nick) != request)
         return;
     m_hostPings.remove(nick);
-    const int row = m_games.FindGameRow(nick);
+    const int row = m_games.rowOf(nick);
     if (row < 0)
         return;
     // Runs from the event loop, not inside a line's handling: it owns its failures.
     try {
         if (ping.isEmpty() || ping == QLatin1String("0"))
             ping = kNone;
-        m_alerts.AlertHostPing(ping);
+        m_alerts.alertHostPing(ping);
         m_roster.setHidden(nick, ping);
         GameEntry entry = m_games.at(row);
         entry.ping = ping;
-        m_games.UpsertGameEntry(entry);
-        m_games.ResortList();
+        m_games.upsertGame(entry);
+        m_games.resort();
     } catch (const std::exception &e) {
         const QString text = QStringLiteral("Error while showing a host's ping: ") + failureText(e);
         m_chat.show(ChatColour::Red, text);
@@ -270,7 +270,7 @@ void LobbyProtocol::hostPingAnswered(const QString &nick, quint64 request, QStri
 
 void LobbyProtocol::gameClosed(const Notice &notice)
 {
-    m_games.RemoveGameEntry(notice.sender);
+    m_games.removeGame(notice.sender);
     m_roster.setStatus(notice.sender, kNone);
 }
 
@@ -295,8 +295,8 @@ void LobbyProtocol::country(const Notice &notice)
 {
     const QString code = notice.text.mid(1, 2);
     m_roster.setCountry(notice.sender, code);
-    m_roster.ResortList();
-    m_alerts.AlertPlayerLocated(notice.sender, code);
+    m_roster.resort();
+    m_alerts.alertPlayerLocated(notice.sender, code);
 }
 
 // --- host side ------------------------------------------------------------------------------------
@@ -305,7 +305,7 @@ void LobbyProtocol::password(const Notice &notice)
 {
     if (!m_hostedGame.gameAnnounced())
         return;
-    m_alerts.AlertJoinAttempt();
+    m_alerts.alertJoinAttempt();
     const QString candidate = notice.text.mid(2, kPasswordLength);
     if (candidate == m_hostedGame.password) {
         m_chat.show(ChatColour::Lime, notice.sender + QStringLiteral(" was granted access"));
@@ -343,21 +343,21 @@ void LobbyProtocol::joinRequest(const Notice &notice)
             m_session.send(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :Game comments: ") + m_hostedGame.comment);
     };
     if (!version.isEmpty()) {
-        m_alerts.AlertJoinAttempt();
+        m_alerts.alertJoinAttempt();
         m_chat.show(ChatColour::Olive, nick + QStringLiteral(" ( ") + version + QLatin1Char(' ') + router
-                                                   + QStringLiteral(") is trying to join your game (if they can't join, check ") + helpSite
-                                                   + QStringLiteral("/gta2/network-help, all players need those ports open)"));
+                    + QStringLiteral(") is trying to join your game (if they can't join, check ") + helpSite
+                    + QStringLiteral("/gta2/network-help, all players need those ports open)"));
         sendComment();
         m_session.send(QStringLiteral("NOTICE ") + nick + QStringLiteral(" :") + m_hostedGame.hamachiPassword + QStringLiteral("AG"));
         return;
     }
     // A lobby that sends no version cannot take a grant.
     m_chat.show(ChatColour::Olive, nick + QStringLiteral(" ( ") + LobbyVersion::unversioned() + QLatin1Char(' ') + router
-                                               + QStringLiteral(") is trying to join your game (all players need to open the ports listed here: ")
-                                               + helpSite + QStringLiteral("/gta2/network-help )"));
+                + QStringLiteral(") is trying to join your game (all players need to open the ports listed here: ")
+                + helpSite + QStringLiteral("/gta2/network-help )"));
     sendComment();
     m_chat.show(ChatColour::Olive, nick + QStringLiteral(" is using an old version of Anywhere Lobby.  Some LB features will be ignored."));
-    m_alerts.AlertJoinAttempt();
+    m_alerts.alertJoinAttempt();
 }
 
 QString LobbyProtocol::announcementLine(const QString &target) const
@@ -387,7 +387,7 @@ void LobbyProtocol::advertiseHostedGame()
         own.comment = m_hostedGame.comment;
         own.lobbyVersion = LobbyVersion::text();
         // Updated in place or appended; the list keeps its order until the next sort.
-        m_games.UpsertGameEntry(own);
+        m_games.upsertGame(own);
             if (m_roster.entry(m_session.currentNick())) {
             m_roster.setStatus(m_session.currentNick(), QStringLiteral("hosting"));
             m_session.setUserStatus(QStringLiteral("hosting"));
@@ -404,7 +404,7 @@ void LobbyProtocol::advertiseHostedGame()
 void LobbyProtocol::withdrawHostedGame()
 {
     m_controls.setCreateGameEnabled(false);
-    m_games.RemoveGameEntry(m_session.currentNick());
+    m_games.removeGame(m_session.currentNick());
     m_hostedGame.setGameAnnounced(false);
     m_session.send(QStringLiteral("NOTICE ") + m_session.channelName() + QStringLiteral(" :C"));
     m_session.setUserStatus({});

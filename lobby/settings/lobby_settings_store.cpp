@@ -125,7 +125,7 @@ void LobbySettingsStore::deleteProgramValue(const QString &name, std::source_loc
     RegistryValues(*d->registry).remove(RegRoot::CurrentUser, programKey(), name, where);
 }
 
-QString LobbySettingsStore::ReadProtected(const QString &name)
+QString LobbySettingsStore::readProtected(const QString &name)
 {
     const std::optional<RegValue> stored = d->registry->read(RegRoot::CurrentUser, programKey(), name);
     if (!stored)
@@ -138,7 +138,7 @@ QString LobbySettingsStore::ReadProtected(const QString &name)
     const QString text = RegistryValues(*d->registry).read(RegRoot::CurrentUser, programKey(), name).toString();
     if (!text.isEmpty()) {
         try {
-            WriteProtected(name, text);
+            writeProtected(name, text);
         } catch (const LobbyError &) {
             // The plain copy stays; the next read tries again.
         }
@@ -146,7 +146,7 @@ QString LobbySettingsStore::ReadProtected(const QString &name)
     return text;
 }
 
-void LobbySettingsStore::WriteProtected(const QString &name, const QString &text, std::source_location where)
+void LobbySettingsStore::writeProtected(const QString &name, const QString &text, std::source_location where)
 {
     const std::optional<QByteArray> blob = d->protector->protect(text.toUtf8());
     d->showProtectionNotice();

@@ -41,7 +41,7 @@ public:
     void setDisplayText(const QString &name, const QString &text, std::source_location where = std::source_location::current());
 
     // The same for a value of the settings table, in its own key. text() is empty when missing (the
-    // caller decides what stands for it); protected values go through ReadProtected/WriteProtected.
+    // caller decides what stands for it); protected values go through readProtected/writeProtected.
     QString text(Setting setting);
     void setText(Setting setting, const QString &text, std::source_location where = std::source_location::current());
 
@@ -52,9 +52,9 @@ public:
 
     // The password text of a protected value of the program key; empty when missing or when the blob
     // cannot be unprotected. A plain-text value of that name is returned and at once stored protected.
-    QString ReadProtected(const QString &name);
+    QString readProtected(const QString &name);
     // Throws LobbyError 26001 when no protection can be had or the store refuses.
-    void WriteProtected(const QString &name, const QString &text, std::source_location where = std::source_location::current());
+    void writeProtected(const QString &name, const QString &text, std::source_location where = std::source_location::current());
 
     // "settings.reg" in the settings folder.
     static QString settingsFileName();

@@ -20,7 +20,7 @@ QString decode(const QByteArray &bytes)
 
 } // namespace
 
-std::array<QString, kServerListSlots> LoadServerList(const QString &homeFolder)
+std::array<QString, kServerListSlots> loadServerList(const QString &homeFolder)
 {
     std::array<QString, kServerListSlots> servers;
     QFile file(QDir(homeFolder).filePath(QStringLiteral("servers.ini")));

@@ -86,7 +86,7 @@ SettingsLoadResult SettingsLoader::load(const std::array<QString, kServerListSlo
     }
     record.Username = username.isEmpty() ? result.gta2Name.value_or(QString()) : username;
     result.ircName = record.Username;
-    result.ircPassword = store.ReadProtected(settingKey(Setting::Password).storedName());
+    result.ircPassword = store.readProtected(settingKey(Setting::Password).storedName());
 
     for (const SettingKey &key : settingKeys()) {
         if (key.editedByDialog && (key.checked || key.text))

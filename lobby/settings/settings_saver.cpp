@@ -47,7 +47,7 @@ void SettingsSaver::storeValue(const SettingKey &key, const SettingsForm &form, 
     case Setting::Password:
         run.ircPassword = form.password;
         if (!form.password.isEmpty())
-            m_store.WriteProtected(key.storedName(), form.password);
+            m_store.writeProtected(key.storedName(), form.password);
         else if (m_store.hasProgramValue(key.storedName()))
             m_store.deleteProgramValue(key.storedName());
         return;

@@ -335,9 +335,9 @@ void MainWindow::restoreGeometry()
 {
     try {
         LobbySettingsStore &store = m_lobby.settings();
-        const StoredGeometry g = StoredGeometry::read([&store](const QString &name) { return store.displayText(name); });
+        const StoredGeometry g = StoredGeometry::read([&store](Setting setting) { return store.text(setting); });
         if (g.windowStateMissing)
-            store.setDisplayText(QStringLiteral("WindowState"), QStringLiteral("2"));
+            store.setText(Setting::WindowState, QStringLiteral("2"));
         const TwipScale s = scale();
         QPoint pos = this->pos();
         if (g.left)
@@ -357,7 +357,7 @@ void MainWindow::restoreGeometry()
             setWindowState(Qt::WindowNoState);
     } catch (const std::exception &e) {
         m_lobby.chat().show(ChatColour::Black, QStringLiteral("Error during startup:") + failureText(e) + QLatin1Char(' ')
-                                                   + QString::number(errorNumber(e)) + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
+                            + QString::number(errorNumber(e)) + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
     }
 }
 
@@ -369,14 +369,14 @@ void MainWindow::storeLayout()
     for (int column = 0; column < games->count(); ++column)
         store.setDisplayText(columnWidthName(column + 1), QString::number(s.toTwipsX(games->sectionSize(column))));
     const int state = isMaximized() ? 2 : (isMinimized() ? 1 : 0);
-    store.setDisplayText(QStringLiteral("WindowState"), QString::number(state));
+    store.setText(Setting::WindowState, QString::number(state));
     if (state == 2)
         return;
     const QRect outer = frameGeometry();
-    store.setDisplayText(QStringLiteral("Height"), QString::number(s.toTwipsY(outer.height())));
-    store.setDisplayText(QStringLiteral("Width"), QString::number(s.toTwipsX(outer.width())));
-    store.setDisplayText(QStringLiteral("Left"), QString::number(s.toTwipsX(outer.x())));
-    store.setDisplayText(QStringLiteral("Top"), QString::number(s.toTwipsY(outer.y())));
+    store.setText(Setting::Height, QString::number(s.toTwipsY(outer.height())));
+    store.setText(Setting::Width, QString::number(s.toTwipsX(outer.width())));
+    store.setText(Setting::Left, QString::number(s.toTwipsX(outer.x())));
+    store.setText(Setting::Top, QString::number(s.toTwipsY(outer.y())));
 }
 
 QSize MainWindow::frameExtra() const

@@ -13,14 +13,14 @@ std::optional<int> numberBetween(const QString &text, int low, int high)
 
 } // namespace
 
-StoredGeometry StoredGeometry::read(const std::function<QString(const QString &name)> &displayText)
+StoredGeometry StoredGeometry::read(const std::function<QString(Setting setting)> &storedText)
 {
     StoredGeometry g;
-    g.top = numberBetween(displayText(QStringLiteral("Top")), -20000, 50000);
-    g.left = numberBetween(displayText(QStringLiteral("Left")), -20000, 50000);
-    g.width = numberBetween(displayText(QStringLiteral("Width")), -20000, 50000);
-    g.height = numberBetween(displayText(QStringLiteral("Height")), 1000, 50000);
-    const QString state = displayText(QStringLiteral("WindowState"));
+    g.top = numberBetween(storedText(Setting::Top), -20000, 50000);
+    g.left = numberBetween(storedText(Setting::Left), -20000, 50000);
+    g.width = numberBetween(storedText(Setting::Width), -20000, 50000);
+    g.height = numberBetween(storedText(Setting::Height), 1000, 50000);
+    const QString state = storedText(Setting::WindowState);
     g.windowStateMissing = state.isEmpty();
     if (g.windowStateMissing) {
         g.windowState = 2;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/setting_keys.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -15,5 +17,5 @@ struct StoredGeometry {
     std::optional<int> windowState;
     bool windowStateMissing = false; // the caller stores "2" for it
 
-    static StoredGeometry read(const std::function<QString(const QString &name)> &displayText);
+    static StoredGeometry read(const std::function<QString(Setting setting)> &storedText);
 };

@@ -73,7 +73,7 @@ private slots:
         m_harness->lobby().window().setActive(active);
         setMuted(muted);
         QSignalSpy flashing(&alerts(), &Alerts::flashingRequested);
-        alerts().AlertGameAnnounced(QStringLiteral("Sam"), code);
+        alerts().alertGameAnnounced(QStringLiteral("Sam"), code);
         QTEST(m_played, "played");
         QCOMPARE(flashing.size(), tip.isEmpty() ? 0 : 1);
         QCOMPARE(alerts().trayTip(), tip);
@@ -114,7 +114,7 @@ private slots:
         m_harness->lobby().window().setActive(active);
         m_harness->lobby().window().setVisible(visible);
         QSignalSpy flashing(&alerts(), &Alerts::flashingRequested);
-        alerts().AlertPlayerLocated(QStringLiteral("Sam"), code);
+        alerts().alertPlayerLocated(QStringLiteral("Sam"), code);
         QTEST(m_harness->chatTexts(), "shown");
         for (const ChatLine &line : std::as_const(m_harness->chat))
             QCOMPARE(line.colour, ChatColour::Green);
@@ -143,7 +143,7 @@ private slots:
         QFETCH(bool, plays);
         settings().Ping = QStringLiteral("150");
         setMuted(muted);
-        alerts().AlertHostPing(ping);
+        alerts().alertHostPing(ping);
         QCOMPARE(m_played, plays ? QStringList{QStringLiteral("ping.wav")} : QStringList{});
     }
 
@@ -166,9 +166,9 @@ private slots:
         QFETCH(bool, muted);
         settings().txtWordAlert = word;
         setMuted(muted);
-        alerts().AlertChatMessage(text);
-        alerts().AlertPrivateMessage();
-        alerts().AlertJoinAttempt();
+        alerts().alertChatMessage(text);
+        alerts().alertPrivateMessage();
+        alerts().alertJoinAttempt();
         QTEST(m_played, "played");
     }
 
@@ -176,7 +176,7 @@ private slots:
     {
         settings().chkMuteAlertSound = 1;
         m_harness->lobby().session().setUserStatus(QStringLiteral("hosting"));
-        alerts().AlertJoinAttempt();
+        alerts().alertJoinAttempt();
         QCOMPARE(m_played, QStringList{QStringLiteral("join.wav")});
     }
 
@@ -185,18 +185,18 @@ private slots:
         LobbySettings &s = settings();
         s.chkSoundJoin = s.chkSoundPrivmsg = s.chkSoundWordAlert = s.chkSoundPing = s.chkSoundLocation1 = 0;
         s.Flash1 = 0;
-        alerts().AlertJoinAttempt();
-        alerts().AlertPrivateMessage();
-        alerts().AlertChatMessage(QStringLiteral("x"));
-        alerts().AlertHostPing(QStringLiteral("1"));
-        alerts().AlertGameAnnounced(QStringLiteral("Sam"), QStringLiteral("NL"));
+        alerts().alertJoinAttempt();
+        alerts().alertPrivateMessage();
+        alerts().alertChatMessage(QStringLiteral("x"));
+        alerts().alertHostPing(QStringLiteral("1"));
+        alerts().alertGameAnnounced(QStringLiteral("Sam"), QStringLiteral("NL"));
         QVERIFY(m_played.isEmpty());
         QVERIFY(!alerts().flashing());
     }
 
     void trayTipIsCut()
     {
-        alerts().StartFlashing(QString(100, QLatin1Char('x')));
+        alerts().startFlashing(QString(100, QLatin1Char('x')));
         QCOMPARE(alerts().trayTip().size(), 63);
         QVERIFY(alerts().flashing());
         QSignalSpy stopped(&alerts(), &Alerts::flashingStopped);

@@ -276,7 +276,7 @@ void DispatcherTest::checkRosterIndex() const
         QVERIFY(!nick.isEmpty());
         QVERIFY(!seen.contains(nick));
         seen.insert(nick);
-        QCOMPARE(roster.FindRosterRow(nick), row);
+        QCOMPARE(roster.rowOf(nick), row);
     }
 }
 
@@ -697,7 +697,7 @@ void DispatcherTest::hostileLines()
         QVERIFY2(text == errorLine || !text.startsWith(QLatin1String("Error processing")), qPrintable(text.left(200)));
     checkRosterIndex();
     lobby.dispatcher().processCommand(QStringLiteral(":Bob!b@h JOIN :#gta2lb"));
-    QVERIFY(lobby.roster().FindRosterRow(QStringLiteral("Bob")) >= 0);
+    QVERIFY(lobby.roster().rowOf(QStringLiteral("Bob")) >= 0);
     QCOMPARE(lobby.roster().header(), QStringLiteral("Names (") + QString::number(lobby.roster().count()) + QLatin1Char(')'));
 }
 
@@ -714,7 +714,7 @@ void DispatcherTest::largeNameListIsLinear()
     lobby.dispatcher().processCommand(QStringLiteral(":irc.test 353 Tester = #gta2lb :") + names);
     QCOMPARE(lobby.roster().count(), kNames);
     QCOMPARE(lobby.roster().header(), QStringLiteral("Names (50000)"));
-    QCOMPARE(lobby.roster().FindRosterRow(QStringLiteral("P49999")), kNames - 1);
+    QCOMPARE(lobby.roster().rowOf(QStringLiteral("P49999")), kNames - 1);
     lobby.dispatcher().processCommand(QStringLiteral(":P7!p@h QUIT :bye"));
     QCOMPARE(lobby.roster().count(), kNames - 1);
     checkRosterIndex();

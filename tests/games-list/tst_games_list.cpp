@@ -49,9 +49,9 @@ private slots:
     {
         GameAnnouncement first = game(QStringLiteral("Sam"));
         first.countryIndex = m_countries.rowForCode(QStringLiteral("SI"), 1);
-        QVERIFY(m_list->UpsertGameEntry(first, QStringLiteral("-")));
+        QVERIFY(m_list->upsertGame(first, QStringLiteral("-")));
         GameAnnouncement second = game(QStringLiteral("Sam"), QStringLiteral("QQ"), QStringLiteral("Other"));
-        QVERIFY(!m_list->UpsertGameEntry(second, QStringLiteral("35")));
+        QVERIFY(!m_list->upsertGame(second, QStringLiteral("35")));
         QCOMPARE(m_list->count(), 1);
         const GameEntry &row = m_list->at(0);
         QCOMPARE(row.mapDescription, QStringLiteral("Other"));
@@ -60,30 +60,30 @@ private slots:
         QCOMPARE(row.country, QStringLiteral("Somewhere - ??"));
         QCOMPARE(row.flagPicture, 1);
         // Nicks differing in case are different hosts.
-        QVERIFY(m_list->UpsertGameEntry(game(QStringLiteral("sam")), QStringLiteral("-")));
+        QVERIFY(m_list->upsertGame(game(QStringLiteral("sam")), QStringLiteral("-")));
         QCOMPARE(m_list->count(), 2);
     }
 
     void removeAndRename()
     {
         for (const char *nick : {"Ann", "Bob", "Cid"})
-            m_list->UpsertGameEntry(game(QLatin1String(nick)), QStringLiteral("-"));
-        m_list->ResortList();
-        m_list->RemoveGameEntry(QStringLiteral("Nobody"));
-        m_list->RenameGameEntry(QStringLiteral("Nobody"), QStringLiteral("X"));
+            m_list->upsertGame(game(QLatin1String(nick)), QStringLiteral("-"));
+        m_list->resort();
+        m_list->removeGame(QStringLiteral("Nobody"));
+        m_list->renameGame(QStringLiteral("Nobody"), QStringLiteral("X"));
         QCOMPARE(m_list->count(), 3);
-        m_list->RemoveGameEntry(QStringLiteral("Bob"));
+        m_list->removeGame(QStringLiteral("Bob"));
         QCOMPARE(hosts(), (QStringList{u"Ann"_s, u"Cid"_s}));
-        m_list->RenameGameEntry(QStringLiteral("Ann"), QStringLiteral("Zed"));
-        QCOMPARE(m_list->FindGameRow(QStringLiteral("Ann")), -1);
-        QVERIFY(!m_list->UpsertGameEntry(game(QStringLiteral("Zed"), QStringLiteral("SI"), QStringLiteral("New")), QStringLiteral("-")));
-        m_list->ResortList();
+        m_list->renameGame(QStringLiteral("Ann"), QStringLiteral("Zed"));
+        QCOMPARE(m_list->rowOf(QStringLiteral("Ann")), -1);
+        QVERIFY(!m_list->upsertGame(game(QStringLiteral("Zed"), QStringLiteral("SI"), QStringLiteral("New")), QStringLiteral("-")));
+        m_list->resort();
         QCOMPARE(hosts(), (QStringList{u"Cid"_s, u"Zed"_s}));
-        QCOMPARE(m_list->at(m_list->FindGameRow(QStringLiteral("Zed"))).mapDescription, QStringLiteral("New"));
+        QCOMPARE(m_list->at(m_list->rowOf(QStringLiteral("Zed"))).mapDescription, QStringLiteral("New"));
         // A rename onto a listed nick drops the stale row: one row per nick.
-        m_list->RenameGameEntry(QStringLiteral("Cid"), QStringLiteral("Zed"));
+        m_list->renameGame(QStringLiteral("Cid"), QStringLiteral("Zed"));
         QCOMPARE(hosts(), (QStringList{u"Zed"_s}));
-        m_list->ClearGameEntries();
+        m_list->clearGames();
         QCOMPARE(m_list->count(), 0);
     }
 
@@ -108,10 +108,10 @@ private slots:
         QFETCH(QList<int>, clicks);
         const QStringList nicks = {u"Ann"_s, u"bob"_s, u"Cid"_s, u"Dan"_s};
         for (int i = 0; i < pings.size(); ++i)
-            m_list->UpsertGameEntry(game(nicks.at(i)), pings.at(i));
+            m_list->upsertGame(game(nicks.at(i)), pings.at(i));
         QSignalSpy arrows(m_list.get(), &GamesList::sortChanged);
         for (int column : std::as_const(clicks))
-            m_list->ListColumnClick(column);
+            m_list->onHeaderClicked(column);
         QTEST(m_list->sortKey(), "key");
         QTEST(m_list->sortOrder(), "order");
         QTEST(column(3), "expected");
@@ -123,31 +123,31 @@ private slots:
         const QStringList nicks = {u"Ann"_s, u"Bob"_s, u"Cid"_s, u"Dan"_s, u"Eve"_s};
         const QStringList maps = {u"d"_s, u"b"_s, u"e"_s, u"a"_s, u"c"_s};
         for (int i = 0; i < nicks.size(); ++i)
-            m_list->UpsertGameEntry(game(nicks.at(i), QStringLiteral("SI"), maps.at(i)), QStringLiteral("-"));
+            m_list->upsertGame(game(nicks.at(i), QStringLiteral("SI"), maps.at(i)), QStringLiteral("-"));
         m_list->setSort(5, Qt::DescendingOrder);
         QCOMPARE(column(5), (QStringList{u"e"_s, u"d"_s, u"c"_s, u"b"_s, u"a"_s}));
-        m_list->UpsertGameEntry(game(QStringLiteral("Dan"), QStringLiteral("SI"), QStringLiteral("f")), QStringLiteral("-"));
-        m_list->UpsertGameEntry(game(QStringLiteral("Fay"), QStringLiteral("SI"), QStringLiteral("bb")), QStringLiteral("-"));
-        m_list->ResortList();
+        m_list->upsertGame(game(QStringLiteral("Dan"), QStringLiteral("SI"), QStringLiteral("f")), QStringLiteral("-"));
+        m_list->upsertGame(game(QStringLiteral("Fay"), QStringLiteral("SI"), QStringLiteral("bb")), QStringLiteral("-"));
+        m_list->resort();
         QCOMPARE(m_list->sortKey(), 5);
         QCOMPARE(m_list->sortOrder(), Qt::DescendingOrder);
         QCOMPARE(column(5), (QStringList{u"f"_s, u"e"_s, u"d"_s, u"c"_s, u"bb"_s, u"b"_s}));
         // One changed row moves alone, up and down.
-        m_list->UpsertGameEntry(game(QStringLiteral("Ann"), QStringLiteral("SI"), QStringLiteral("a")), QStringLiteral("-"));
-        m_list->ResortList();
+        m_list->upsertGame(game(QStringLiteral("Ann"), QStringLiteral("SI"), QStringLiteral("a")), QStringLiteral("-"));
+        m_list->resort();
         QCOMPARE(column(5), (QStringList{u"f"_s, u"e"_s, u"c"_s, u"bb"_s, u"b"_s, u"a"_s}));
-        m_list->UpsertGameEntry(game(QStringLiteral("Ann"), QStringLiteral("SI"), QStringLiteral("g")), QStringLiteral("-"));
-        m_list->ResortList();
+        m_list->upsertGame(game(QStringLiteral("Ann"), QStringLiteral("SI"), QStringLiteral("g")), QStringLiteral("-"));
+        m_list->resort();
         QCOMPARE(column(5), (QStringList{u"g"_s, u"f"_s, u"e"_s, u"c"_s, u"bb"_s, u"b"_s}));
         for (int row = 0; row < m_list->count(); ++row)
-            QCOMPARE(m_list->FindGameRow(m_list->at(row).host), row);
+            QCOMPARE(m_list->rowOf(m_list->at(row).host), row);
     }
 
     void modelShowsCellsAndHeaders()
     {
         GameAnnouncement g = game(QStringLiteral("<b>Sam</b>"));
         g.comment = QStringLiteral("<i>hi</i>");
-        m_list->UpsertGameEntry(g, QStringLiteral("12"));
+        m_list->upsertGame(g, QStringLiteral("12"));
         QCOMPARE(m_list->columnCount(), 10);
         QCOMPARE(m_list->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Ping"));
         QCOMPARE(m_list->headerData(9, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("LB version"));

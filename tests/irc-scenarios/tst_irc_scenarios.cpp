@@ -304,7 +304,7 @@ private slots:
     }
 
     // A server that never answers times out after 10 s; the next server is tried and answers.
-    void timeoutMovesOnToTheNextServer()
+    void timeoutMovesOnToThenextServer()
     {
         BlackholePort blackhole;
         QVERIFY2(blackhole.isValid(), qPrintable(blackhole.errorString()));

@@ -43,7 +43,7 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, isPublic);
-        QCOMPARE(IsPublicAddress(address), isPublic);
+        QCOMPARE(isPublicAddress(address), isPublic);
     }
 
     void behindRouter_data()
@@ -66,7 +66,7 @@ private slots:
     {
         QFETCH(QStringList, table);
         QFETCH(bool, behindRouter);
-        QCOMPARE(IsBehindRouter(table), behindRouter);
+        QCOMPARE(isBehindRouter(table), behindRouter);
     }
 
     void tableFillsSlotsInOrder_data()
@@ -105,7 +105,7 @@ private slots:
 
     void detectedTableHoldsDottedAddressesFirst()
     {
-        const QStringList table = DetectLocalAddresses();
+        const QStringList table = detectLocalAddresses();
         QCOMPARE(table.size(), kLocalAddressSlots);
         const qsizetype filled = table.size() - table.count(QString());
         for (qsizetype i = 0; i < table.size(); ++i) {

@@ -98,7 +98,7 @@ void ProbeGta2Test::cleanup()
 bool ProbeGta2Test::listen(quint16 enumerationPort)
 {
     probe().setEnumerationPort(enumerationPort);
-    return probe().ProbeListen(0);
+    return probe().startListening(0);
 }
 
 void ProbeGta2Test::announcesOnceWhileTheSessionAnswers()
@@ -120,7 +120,7 @@ void ProbeGta2Test::announcesOnceWhileTheSessionAnswers()
     QCOMPARE(m_lobby->takeSent(), QStringList{announcement()});
     QCOMPARE(lobby.session().userStatus(), QStringLiteral("hosting"));
     QVERIFY(lobby.protocol().hostedGame().gameAnnounced());
-    QVERIFY(lobby.games().FindGameRow(QStringLiteral("Tester")) >= 0);
+    QVERIFY(lobby.games().rowOf(QStringLiteral("Tester")) >= 0);
 
     // The next answer only keeps the game alive.
     QVERIFY(QTest::qWaitFor([&] { return m_responder->taken().size() >= 2 && probe().probeSilentTicks() == 0 && probe().probeConnections() == 0; }, 3000));
@@ -178,7 +178,7 @@ void ProbeGta2Test::withdrawsAfterFiveSilentTicksAndAnnouncesAgain()
     Lobby &lobby = m_lobby->lobby();
     QVERIFY(!probe().probeSeen());
     QCOMPARE(lobby.session().userStatus(), QString());
-    QCOMPARE(lobby.games().FindGameRow(QStringLiteral("Tester")), -1);
+    QCOMPARE(lobby.games().rowOf(QStringLiteral("Tester")), -1);
     QVERIFY(probe().timerEnabled());
 
     // The same session answers again: announced again.
@@ -243,7 +243,7 @@ void ProbeGta2Test::reportsATakenPort()
     QTcpServer taken;
     QVERIFY(taken.listen(QHostAddress::AnyIPv4, 0));
     m_lobby->takeShown();
-    QVERIFY(!probe().ProbeListen(taken.serverPort()));
+    QVERIFY(!probe().startListening(taken.serverPort()));
     const QStringList shown = m_lobby->takeShown();
     QCOMPARE(shown.size(), 1);
     const QString lead = QStringLiteral("Red|error while trying to listen on port %1: ").arg(taken.serverPort());
@@ -252,7 +252,7 @@ void ProbeGta2Test::reportsATakenPort()
     // A later launch listens again once the port is free.
     const quint16 port = taken.serverPort();
     taken.close();
-    QVERIFY(probe().ProbeListen(port));
+    QVERIFY(probe().startListening(port));
     QCOMPARE(m_lobby->takeShown(), QStringList());
 }
 
@@ -264,7 +264,7 @@ void ProbeGta2Test::probesOnTheRealPorts()
     if (!check.listen(QHostAddress::AnyIPv4, ProbeGta2::kListenPort))
         QSKIP("port 2300 is in use on this machine");
     check.close();
-    QVERIFY(probe().ProbeListen());
+    QVERIFY(probe().startListening());
     QSignalSpy answered(&probe(), &ProbeGta2::gameAnswered);
     probe().setTimerEnabled(true);
     QVERIFY(answered.wait(3000));

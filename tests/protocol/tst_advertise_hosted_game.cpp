@@ -45,7 +45,7 @@ private slots:
         QCOMPARE(m_f->takeShown(), QStringList());
         GamesList &games = lobby.games();
         QCOMPARE(games.count(), 2);
-        QCOMPARE(games.FindGameRow(u"Tester"_s), 1);
+        QCOMPARE(games.rowOf(u"Tester"_s), 1);
         const GameEntry &row = games.at(1);
         const QStringList cells = {row.locked, row.version, row.ping, row.country, row.mapDescription, row.mmpFile, row.hamachi, row.comment, row.lobbyVersion};
         QCOMPARE(cells, (QStringList{u"Y"_s, lobby.gta2().versionLabel(), u"-"_s, u"Slovenia - SI"_s, u"My map"_s, u"xyz.mmp"_s, u"-"_s, u"come in"_s, u"1.491"_s}));
@@ -83,7 +83,7 @@ private slots:
     {
         Lobby &lobby = m_f->lobby();
         lobby.player().setCountryCode({});
-        lobby.roster().RemoveRosterRow(u"Tester"_s);
+        lobby.roster().removePlayer(u"Tester"_s);
         lobby.protocol().advertiseHostedGame();
         QCOMPARE(m_f->takeSent().size(), 1);
         const GameEntry &row = lobby.games().at(0);

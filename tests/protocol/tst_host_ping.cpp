@@ -212,7 +212,7 @@ private slots:
             lookup ? m_resolver->requests.takeFirst().answer : m_pinger->requests.takeFirst().answer;
         for (const QString &step : std::as_const(meanwhile)) {
             if (step == QLatin1String("!clear"))
-                lobby().games().ClearGameEntries(); // as signing out does
+                lobby().games().clearGames(); // as signing out does
             else if (step == QLatin1String("!pingoff"))
                 lobby().settings().record().PingHost = 0;
             else if (step == QLatin1String("!gta2"))

@@ -71,7 +71,7 @@ QStringList RosterTest::nicks() const
 void RosterTest::checkIndex() const
 {
     for (int row = 0; row < m_roster->count(); ++row)
-        QCOMPARE(m_roster->FindRosterRow(m_roster->at(row).nick), row);
+        QCOMPARE(m_roster->rowOf(m_roster->at(row).nick), row);
 }
 
 // Operations: "+nick" add, "-nick" remove, "old>new" rename; the header is updated after each.
@@ -120,12 +120,12 @@ void RosterTest::membership()
     QFETCH(QStringList, rows);
     for (const QString &operation : std::as_const(operations)) {
         if (operation.startsWith(QLatin1Char('+')))
-            m_roster->AddRosterRow(operation.mid(1));
+            m_roster->addPlayer(operation.mid(1));
         else if (operation.startsWith(QLatin1Char('-')))
-            m_roster->RemoveRosterRow(operation.mid(1));
+            m_roster->removePlayer(operation.mid(1));
         else
-            m_roster->RenameRosterRow(operation.section(QLatin1Char('>'), 0, 0), operation.section(QLatin1Char('>'), 1));
-        m_roster->UpdateRosterHeader();
+            m_roster->renamePlayer(operation.section(QLatin1Char('>'), 0, 0), operation.section(QLatin1Char('>'), 1));
+        m_roster->updateHeader();
     }
     QCOMPARE(nicks(), rows);
     checkIndex();
@@ -171,13 +171,13 @@ void RosterTest::countryFromWho()
     QFETCH(int, flag);
 
     const QString nick = QStringLiteral("Alice");
-    m_roster->AddRosterRow(QStringLiteral("Op"));
-    m_roster->AddRosterRow(nick);
+    m_roster->addPlayer(QStringLiteral("Op"));
+    m_roster->addPlayer(nick);
     if (!before.isEmpty())
-        m_roster->SetRosterCountryFromWho(nick, before);
+        m_roster->setCountryFromWho(nick, before);
     m_roster->setFlagPictureCount(flagCount);
     QSignalSpy changed(m_roster.get(), &QAbstractItemModel::dataChanged);
-    m_roster->SetRosterCountryFromWho(nick, code);
+    m_roster->setCountryFromWho(nick, code);
 
     const RosterEntry *entry = m_roster->entry(nick);
     QCOMPARE(entry->countryCode, countryCode);
@@ -189,7 +189,7 @@ void RosterTest::countryFromWho()
     QCOMPARE(m_roster->entry(QStringLiteral("Op"))->flagPicture, 0);
     QCOMPARE(m_roster->entry(QStringLiteral("Op"))->countryCode, QStringLiteral("-"));
 
-    m_roster->SetRosterCountryFromWho(QStringLiteral("Stranger"), code);
+    m_roster->setCountryFromWho(QStringLiteral("Stranger"), code);
     QCOMPARE(m_roster->count(), 2);
 }
 
@@ -210,7 +210,7 @@ void RosterTest::countryNotice()
     QFETCH(QString, code);
     QFETCH(QString, tooltip);
     QFETCH(int, flag);
-    m_roster->AddRosterRow(QStringLiteral("Alice"));
+    m_roster->addPlayer(QStringLiteral("Alice"));
     m_roster->setFlagPictureCount(1);
     m_roster->setCountry(QStringLiteral("Alice"), code);
     const RosterEntry *entry = m_roster->entry(QStringLiteral("Alice"));
@@ -223,7 +223,7 @@ void RosterTest::countryNotice()
 
 void RosterTest::statusCell()
 {
-    m_roster->AddRosterRow(QStringLiteral("Alice"));
+    m_roster->addPlayer(QStringLiteral("Alice"));
     QSignalSpy changed(m_roster.get(), &QAbstractItemModel::dataChanged);
     m_roster->setStatus(QStringLiteral("Alice"), QStringLiteral("hosting"));
     m_roster->setStatus(QStringLiteral("Stranger"), QStringLiteral("away"));
@@ -234,17 +234,17 @@ void RosterTest::statusCell()
 
 void RosterTest::clearResetsHeader()
 {
-    m_roster->AddRosterRow(QStringLiteral("Alice"));
-    m_roster->AddRosterRow(QStringLiteral("Bob"));
-    m_roster->UpdateRosterHeader();
+    m_roster->addPlayer(QStringLiteral("Alice"));
+    m_roster->addPlayer(QStringLiteral("Bob"));
+    m_roster->updateHeader();
     QSignalSpy header(m_roster.get(), &Roster::headerChanged);
-    m_roster->ClearRoster();
+    m_roster->clearPlayers();
     QCOMPARE(m_roster->rowCount(), 0);
     QCOMPARE(m_roster->header(), QStringLiteral("Names (0)"));
     QCOMPARE(header.count(), 1);
-    QCOMPARE(m_roster->FindRosterRow(QStringLiteral("Alice")), -1);
-    m_roster->AddRosterRow(QStringLiteral("Alice"));
-    QCOMPARE(m_roster->FindRosterRow(QStringLiteral("Alice")), 0);
+    QCOMPARE(m_roster->rowOf(QStringLiteral("Alice")), -1);
+    m_roster->addPlayer(QStringLiteral("Alice"));
+    QCOMPARE(m_roster->rowOf(QStringLiteral("Alice")), 0);
 }
 
 // Clicks on 1-based columns, starting from the first column ascending.
@@ -283,13 +283,13 @@ void RosterTest::sorting()
         {QStringLiteral("b"), QStringLiteral("BE"), QStringLiteral("GTA2")},
     };
     for (const QStringList &member : members) {
-        m_roster->AddRosterRow(member.at(0));
+        m_roster->addPlayer(member.at(0));
         m_roster->setCountry(member.at(0), member.at(1));
         m_roster->setStatus(member.at(0), member.at(2));
     }
     QSignalSpy sortSignal(m_roster.get(), &Roster::sortChanged);
     for (int column : std::as_const(clicks))
-        m_roster->ListColumnClick(column);
+        m_roster->onHeaderClicked(column);
     QCOMPARE(m_roster->sortKey(), key);
     QCOMPARE(int(m_roster->sortOrder()), order);
     QCOMPARE(nicks(), rows);
@@ -301,14 +301,14 @@ void RosterTest::sorting()
 void RosterTest::resortKeepsColumnAndOrder()
 {
     for (const QString &nick : {QStringLiteral("m"), QStringLiteral("z"), QStringLiteral("a")})
-        m_roster->AddRosterRow(nick);
-    m_roster->ListColumnClick(1); // names, descending
-    m_roster->AddRosterRow(QStringLiteral("q"));
-    m_roster->ResortList();
+        m_roster->addPlayer(nick);
+    m_roster->onHeaderClicked(1); // names, descending
+    m_roster->addPlayer(QStringLiteral("q"));
+    m_roster->resort();
     QCOMPARE(m_roster->sortKey(), 0);
     QCOMPARE(m_roster->sortOrder(), Qt::DescendingOrder);
     QCOMPARE(nicks(), (QStringList{QStringLiteral("z"), QStringLiteral("q"), QStringLiteral("m"), QStringLiteral("a")}));
-    m_roster->ResortList();
+    m_roster->resort();
     QCOMPARE(m_roster->sortOrder(), Qt::DescendingOrder);
     QCOMPARE(nicks().constFirst(), QStringLiteral("z"));
 }
@@ -356,7 +356,7 @@ void RosterTest::resortPlacesChangedRows()
         {QStringLiteral("bravo"), QStringLiteral("SI"), QStringLiteral("away")},
     };
     for (const QStringList &member : members) {
-        m_roster->AddRosterRow(member.at(0));
+        m_roster->addPlayer(member.at(0));
         m_roster->setCountry(member.at(0), member.at(1));
         m_roster->setStatus(member.at(0), member.at(2));
     }
@@ -365,17 +365,17 @@ void RosterTest::resortPlacesChangedRows()
         const QString target = operation.section(QLatin1Char(':'), 1).section(QLatin1Char('='), 0, 0);
         const QString value = operation.section(QLatin1Char('='), 1);
         if (operation.startsWith(QLatin1Char('+')))
-            m_roster->AddRosterRow(operation.mid(1));
+            m_roster->addPlayer(operation.mid(1));
         else if (operation.startsWith(QLatin1Char('-')))
-            m_roster->RemoveRosterRow(operation.mid(1));
+            m_roster->removePlayer(operation.mid(1));
         else if (operation.startsWith(QLatin1String("cc:")))
             m_roster->setCountry(target, value);
         else if (operation.startsWith(QLatin1String("st:")))
             m_roster->setStatus(target, value);
         else
-            m_roster->RenameRosterRow(operation.section(QLatin1Char('>'), 0, 0), operation.section(QLatin1Char('>'), 1));
+            m_roster->renamePlayer(operation.section(QLatin1Char('>'), 0, 0), operation.section(QLatin1Char('>'), 1));
     }
-    m_roster->ResortList();
+    m_roster->resort();
     QCOMPARE(nicks(), rows);
     checkIndex();
 }
@@ -393,10 +393,10 @@ void RosterTest::randomChangesStaySorted()
         const int roll = pick(100);
         const QString nick = someNick();
         if (roll < 30) {
-            m_roster->AddRosterRow(nick);
+            m_roster->addPlayer(nick);
             members.insert(nick);
         } else if (roll < 45) {
-            m_roster->RemoveRosterRow(nick);
+            m_roster->removePlayer(nick);
             members.remove(nick);
         } else if (roll < 55) {
             const QString renamed = someNick();
@@ -404,16 +404,16 @@ void RosterTest::randomChangesStaySorted()
                 members.remove(nick);
                 members.insert(renamed);
             }
-            m_roster->RenameRosterRow(nick, renamed);
+            m_roster->renamePlayer(nick, renamed);
         } else if (roll < 70) {
             m_roster->setCountry(nick, codes.at(pick(codes.size())));
         } else if (roll < 85) {
             m_roster->setStatus(nick, statuses.at(pick(statuses.size())));
         } else if (roll < 97) {
-            m_roster->ResortList();
+            m_roster->resort();
             checkSorted();
         } else {
-            m_roster->ListColumnClick(1 + pick(3));
+            m_roster->onHeaderClicked(1 + pick(3));
             checkSorted();
         }
         if (QTest::currentTestFailed())
@@ -428,9 +428,9 @@ void RosterTest::randomChangesStaySorted()
 void RosterTest::sortKeepsPersistentRows()
 {
     for (const QString &nick : {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")})
-        m_roster->AddRosterRow(nick);
+        m_roster->addPlayer(nick);
     const QPersistentModelIndex c = m_roster->index(0, Roster::StatusColumn);
-    m_roster->ResortList();
+    m_roster->resort();
     QCOMPARE(c.row(), 2);
     QCOMPARE(c.column(), int(Roster::StatusColumn));
     QCOMPARE(m_roster->data(m_roster->index(c.row(), 0), Qt::DisplayRole).toString(), QStringLiteral("c"));
@@ -438,8 +438,8 @@ void RosterTest::sortKeepsPersistentRows()
 
 void RosterTest::setSortClampsKey()
 {
-    m_roster->AddRosterRow(QStringLiteral("b"));
-    m_roster->AddRosterRow(QStringLiteral("a"));
+    m_roster->addPlayer(QStringLiteral("b"));
+    m_roster->addPlayer(QStringLiteral("a"));
     m_roster->setSort(7, Qt::AscendingOrder);
     QCOMPARE(m_roster->sortKey(), 0);
     QCOMPARE(nicks(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
@@ -458,9 +458,9 @@ void RosterTest::modelCells()
     flags.load(emptyFlags.path(), codes);
     m_roster->setFlagImages(&flags);
 
-    m_roster->AddRosterRow(QStringLiteral("Alice"));
-    m_roster->AddRosterRow(QStringLiteral("Plain"));
-    m_roster->SetRosterCountryFromWho(QStringLiteral("Alice"), QStringLiteral("SI"));
+    m_roster->addPlayer(QStringLiteral("Alice"));
+    m_roster->addPlayer(QStringLiteral("Plain"));
+    m_roster->setCountryFromWho(QStringLiteral("Alice"), QStringLiteral("SI"));
     const auto cell = [this](int row, int column, int role) { return m_roster->data(m_roster->index(row, column), role); };
 
     QCOMPARE(m_roster->columnCount(), 3);
@@ -485,16 +485,16 @@ void RosterTest::largeListKeepsIndex()
     m_tester.reset();
     constexpr int kNames = 50000;
     for (int i = 0; i < kNames; ++i)
-        m_roster->AddRosterRow(QStringLiteral("n") + QString::number(i));
+        m_roster->addPlayer(QStringLiteral("n") + QString::number(i));
     for (int i = 0; i < kNames; i += 997)
-        m_roster->RemoveRosterRow(QStringLiteral("n") + QString::number(i));
-    m_roster->RenameRosterRow(QStringLiteral("n1"), QStringLiteral("n2"));
-    m_roster->UpdateRosterHeader();
+        m_roster->removePlayer(QStringLiteral("n") + QString::number(i));
+    m_roster->renamePlayer(QStringLiteral("n1"), QStringLiteral("n2"));
+    m_roster->updateHeader();
     QCOMPARE(m_roster->count(), kNames - 51 - 1);
     QCOMPARE(m_roster->header(), QStringLiteral("Names (%1)").arg(kNames - 52));
     checkIndex();
-    QCOMPARE(m_roster->FindRosterRow(QStringLiteral("n0")), -1);
-    QCOMPARE(m_roster->FindRosterRow(QStringLiteral("n1")), -1);
+    QCOMPARE(m_roster->rowOf(QStringLiteral("n0")), -1);
+    QCOMPARE(m_roster->rowOf(QStringLiteral("n1")), -1);
     QCOMPARE(m_roster->at(0).nick, QStringLiteral("n2"));
 }
 

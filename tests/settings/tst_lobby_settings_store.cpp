@@ -156,7 +156,7 @@ private slots:
         writeSettingsFile(stored);
         {
             auto store = makeStore();
-            QCOMPARE(store->ReadProtected(QStringLiteral("Password")), password);
+            QCOMPARE(store->readProtected(QStringLiteral("Password")), password);
         }
         QVERIFY(!contents(filePath()).contains("s3cret"));
         QVERIFY(contents(filePath()).contains("=hex:46,41,4b,45")); // "FAKE": the protected blob
@@ -164,7 +164,7 @@ private slots:
         const auto value = store->registry().read(RegRoot::CurrentUser, LobbySettingsStore::programKey(), QStringLiteral("Password"));
         QVERIFY(value);
         QCOMPARE(value->type, RegType::Binary);
-        QCOMPARE(store->ReadProtected(QStringLiteral("password")), password);
+        QCOMPARE(store->readProtected(QStringLiteral("password")), password);
     }
 
     void plainPasswordStaysUsableWhenProtectionFails()
@@ -172,7 +172,7 @@ private slots:
         writeSettingsFile("\"Password\"=\"s3cret\"\r\n");
         auto store = makeStore();
         m_protector->refuse = true;
-        QCOMPARE(store->ReadProtected(QStringLiteral("Password")), QStringLiteral("s3cret"));
+        QCOMPARE(store->readProtected(QStringLiteral("Password")), QStringLiteral("s3cret"));
         QVERIFY(contents(filePath()).contains("s3cret")); // not lost, tried again next time
     }
 
@@ -190,19 +190,19 @@ private slots:
         QFETCH(QString, read);
         writeSettingsFile(stored);
         auto store = makeStore();
-        QCOMPARE(store->ReadProtected(QStringLiteral("HostPassword")), read);
+        QCOMPARE(store->readProtected(QStringLiteral("HostPassword")), read);
         QCOMPARE(contents(filePath()).contains("HostPassword"), !stored.isEmpty()); // an unreadable blob is left as it is
     }
 
     void writeProtectedStoresBinaryAndRoundTrips()
     {
         auto store = makeStore();
-        store->WriteProtected(QStringLiteral("HamachiPassword"), QStringLiteral("hamachi pw"));
+        store->writeProtected(QStringLiteral("HamachiPassword"), QStringLiteral("hamachi pw"));
         const auto value = store->registry().read(RegRoot::CurrentUser, LobbySettingsStore::programKey(), QStringLiteral("HamachiPassword"));
         QVERIFY(value);
         QCOMPARE(value->type, RegType::Binary);
         QVERIFY(!contents(filePath()).contains("hamachi pw"));
-        QCOMPARE(store->ReadProtected(QStringLiteral("HamachiPassword")), QStringLiteral("hamachi pw"));
+        QCOMPARE(store->readProtected(QStringLiteral("HamachiPassword")), QStringLiteral("hamachi pw"));
     }
 
     void refusedProtectionStoresNothing()
@@ -210,7 +210,7 @@ private slots:
         auto store = makeStore();
         m_protector->refuse = true;
         try {
-            store->WriteProtected(QStringLiteral("Password"), QStringLiteral("pw"));
+            store->writeProtected(QStringLiteral("Password"), QStringLiteral("pw"));
             QFAIL("no error raised");
         } catch (const LobbyError &e) {
             QCOMPARE(e.number(), 26001);
@@ -223,8 +223,8 @@ private slots:
     {
         auto store = makeStore();
         m_protector->noticeText = QStringLiteral("key file only");
-        store->WriteProtected(QStringLiteral("Password"), QStringLiteral("a"));
-        store->WriteProtected(QStringLiteral("HostPassword"), QStringLiteral("b"));
+        store->writeProtected(QStringLiteral("Password"), QStringLiteral("a"));
+        store->writeProtected(QStringLiteral("HostPassword"), QStringLiteral("b"));
         QCOMPARE(m_lines.size(), 1);
         QCOMPARE(m_lines.first().text, QStringLiteral("key file only"));
     }

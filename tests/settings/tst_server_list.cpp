@@ -20,7 +20,7 @@ private slots:
 
     void builtInListWithoutFile()
     {
-        const auto servers = LoadServerList(m_dir.path());
+        const auto servers = loadServerList(m_dir.path());
         const QRegularExpression entry(QStringLiteral("^(\\S+) \\((USA|Netherlands|Belgium)\\)$"));
         const QRegularExpression ipv4(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"));
         QMap<QString, int> countries;
@@ -71,7 +71,7 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(file);
         out.close();
-        const auto servers = LoadServerList(m_dir.path());
+        const auto servers = loadServerList(m_dir.path());
         for (int i = 0; i < kServerListSlots; ++i)
             QCOMPARE(servers[i], i < slots_.size() ? slots_[i] : QString());
     }

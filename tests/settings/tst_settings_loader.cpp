@@ -295,7 +295,7 @@ private slots:
         QFETCH(bool, storedAfter);
         auto store = makeStore();
         if (storedBefore)
-            store->WriteProtected(QStringLiteral("Password"), QStringLiteral("old"));
+            store->writeProtected(QStringLiteral("Password"), QStringLiteral("old"));
         SettingsForm form;
         form.password = box;
         SettingsRunValues run;
@@ -303,7 +303,7 @@ private slots:
         QCOMPARE(store->hasProgramValue(QStringLiteral("Password")), storedAfter);
         QCOMPARE(run.ircPassword, box);
         if (storedAfter)
-            QCOMPARE(store->ReadProtected(QStringLiteral("Password")), box);
+            QCOMPARE(store->readProtected(QStringLiteral("Password")), box);
     }
 
     // Without write access to GTA2's keys OK stops at GTA2's player name: the run-time values are set,

@@ -52,7 +52,7 @@ private slots:
         QFETCH(qint64, seconds);
         QFETCH(int, style);
         QFETCH(QString, text);
-        QCOMPARE(FormatDuration(seconds, style), text);
+        QCOMPARE(durationText(seconds, style), text);
     }
 
     void gamesListLockLastsOneToTwoTicks()

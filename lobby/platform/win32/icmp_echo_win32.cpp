@@ -17,7 +17,7 @@ static_assert(kReplyBuffer >= sizeof(ICMP_ECHO_REPLY) + kPayloadSize + 8, "reply
 
 } // namespace
 
-long SendIcmpEcho(std::uint32_t address, unsigned long timeoutMs)
+long sendIcmpEcho(std::uint32_t address, unsigned long timeoutMs)
 {
     const HANDLE icmp = IcmpCreateFile();
     if (icmp == INVALID_HANDLE_VALUE)

@@ -49,5 +49,5 @@ void Win32HostPinger::ping(const QString &address, Answer answer)
         deliver(-1);
         return;
     }
-    QThreadPool::globalInstance()->start([deliver, target] { deliver(SendIcmpEcho(qToBigEndian(target), kTimeoutMs)); });
+    QThreadPool::globalInstance()->start([deliver, target] { deliver(sendIcmpEcho(qToBigEndian(target), kTimeoutMs)); });
 }
