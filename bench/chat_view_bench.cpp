@@ -1,4 +1,4 @@
-// The chat history under a long session: 100 000 displaychat lines through the chat log into the
+// The chat history under a long session: 100 000 chat lines through the chat log into the
 // widget, with the history emptied past 65 000 characters as the lobby does. Compares the plain-text
 // view the lobby uses with a rich QTextEdit fed the same way, and with both widgets trimmed by a block
 // limit instead. Reports the cost per line at the start and at the end, and the memory held.

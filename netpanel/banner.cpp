@@ -71,8 +71,8 @@ Banner::~Banner()
 void Banner::createItems()
 {
     createItem(kStateLabel, 270, 4, 0, 0, L"Creating");
-    createItem(kImage2, 270, 21, kIndicatorWidth, kIndicatorHeight, L"");
-    createItem(kImage3, 270, 21, kIndicatorWidth, kIndicatorHeight, L"");
+    createItem(kPowerIndicator, 270, 21, kIndicatorWidth, kIndicatorHeight, L"");
+    createItem(kPlainIndicator, 270, 21, kIndicatorWidth, kIndicatorHeight, L"");
     createItem(kMapLabel, 305, 21, 0, 0, L"POWER MP MOD");
     createItem(kCommentLabel, 270, 44, 0, 0, L"[GAME COMMENT / RULES ]");
     createItem(kLinkLabel1, 675, 33, 0, 0, L"");
@@ -82,7 +82,7 @@ void Banner::createItems()
 
 HWND Banner::createItem(Item id, int left, int top, int width, int height, const wchar_t *text)
 {
-    const bool hidden = id == kImage2 || id == kImage3;
+    const bool hidden = id == kPowerIndicator || id == kPlainIndicator;
     HWND item = CreateWindowExW(0, kItemClass, text, WS_CHILD | (hidden ? 0 : WS_VISIBLE), left, top, width, height,
                                 m_panel, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), m_instance, this);
     if (width == 0)
@@ -117,8 +117,8 @@ void Banner::fitToText(HWND item)
 
 void Banner::showIndicator(bool power)
 {
-    ShowWindow(GetDlgItem(m_panel, kImage2), power ? SW_SHOWNA : SW_HIDE);
-    ShowWindow(GetDlgItem(m_panel, kImage3), power ? SW_HIDE : SW_SHOWNA);
+    ShowWindow(GetDlgItem(m_panel, kPowerIndicator), power ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(GetDlgItem(m_panel, kPlainIndicator), power ? SW_HIDE : SW_SHOWNA);
 }
 
 void Banner::attach(HWND networkWindow, bool asPopup)
@@ -204,9 +204,9 @@ void Banner::paintItem(HWND item, HDC dc) const
     DeleteObject(black);
     const int id = GetDlgCtrlID(item);
     SetBkMode(dc, TRANSPARENT);
-    if (id == kImage2 || id == kImage3) {
-        HBRUSH fill = CreateSolidBrush(id == kImage2 ? RGB(40, 200, 60) : RGB(70, 70, 70));
-        HPEN pen = CreatePen(PS_SOLID, 1, id == kImage2 ? RGB(160, 255, 170) : RGB(120, 120, 120));
+    if (id == kPowerIndicator || id == kPlainIndicator) {
+        HBRUSH fill = CreateSolidBrush(id == kPowerIndicator ? RGB(40, 200, 60) : RGB(70, 70, 70));
+        HPEN pen = CreatePen(PS_SOLID, 1, id == kPowerIndicator ? RGB(160, 255, 170) : RGB(120, 120, 120));
         HGDIOBJ oldBrush = SelectObject(dc, fill);
         HGDIOBJ oldPen = SelectObject(dc, pen);
         RoundRect(dc, 1, 1, box.right - 1, box.bottom - 1, 5, 5);
@@ -215,8 +215,8 @@ void Banner::paintItem(HWND item, HDC dc) const
         DeleteObject(fill);
         DeleteObject(pen);
         HGDIOBJ old = SelectObject(dc, m_bold);
-        SetTextColor(dc, id == kImage2 ? kBlack : RGB(150, 150, 150));
-        DrawTextW(dc, id == kImage2 ? L"PWR" : L"STD", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        SetTextColor(dc, id == kPowerIndicator ? kBlack : RGB(150, 150, 150));
+        DrawTextW(dc, id == kPowerIndicator ? L"PWR" : L"STD", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         SelectObject(dc, old);
         return;
     }

@@ -12,7 +12,7 @@
 // the network window and follows it.
 class Banner {
 public:
-    enum Item { kCommentLabel = 101, kMapLabel, kStateLabel, kLinkLabel1, kLinkLabel2, kImage2 = 202, kImage3, kClose = 301 };
+    enum Item { kCommentLabel = 101, kMapLabel, kStateLabel, kLinkLabel1, kLinkLabel2, kPowerIndicator = 202, kPlainIndicator, kClose = 301 };
     static constexpr int kLeft = 2, kTop = 3, kWidth = 802, kHeight = 64;
 
     explicit Banner(HINSTANCE instance);

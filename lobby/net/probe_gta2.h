@@ -31,7 +31,7 @@ public:
     // Where the request goes on 127.0.0.1.
     void setEnumerationPort(quint16 port) { m_enumerationPort = port; }
 
-    // `Timer1`: each tick sends one request.
+    // The probe timer: each tick sends one request.
     void setTimerEnabled(bool on);
     // Tests shorten the ticks to run many of them quickly.
     void setTickInterval(int ms) { m_probeTimer.setInterval(ms); }
