@@ -1,4 +1,5 @@
 #include "lobby_error.h"
+#include "common/source_line.h"
 
 QString failureText(const std::exception &e)
 {
@@ -14,9 +15,9 @@ int errorNumber(const std::exception &e)
     return 0;
 }
 
-int failureLine(const std::exception &e, std::source_location where)
+int failureLine(const std::exception &e, SourceLine where)
 {
     if (const auto *lobbyError = dynamic_cast<const LobbyError *>(&e))
         return lobbyError->line();
-    return int(where.line());
+    return where.line();
 }

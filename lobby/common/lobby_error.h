@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/source_line.h"
+
 #include <QString>
 #include <exception>
-#include <source_location>
 
 // A failure inside an event handler. Handlers catch it at their boundary, abandon their work for that
 // event and show one chat line with their own lead text, description() and the failure's line: the
@@ -10,8 +11,8 @@
 class LobbyError : public std::exception {
 public:
     explicit LobbyError(QString description, int number = 0, QString source = {},
-                        std::source_location where = std::source_location::current())
-        : m_description(std::move(description)), m_number(number), m_source(std::move(source)), m_line(int(where.line()))
+                        SourceLine where = SourceLine::current())
+        : m_description(std::move(description)), m_number(number), m_source(std::move(source)), m_line(where.line())
     {
     }
 
@@ -38,4 +39,4 @@ int errorNumber(const std::exception &e);
 
 // The source line that raised a LobbyError; for a failure from outside the lobby's code (an allocation,
 // the standard library) the line of the handler that caught it, given as `where`.
-int failureLine(const std::exception &e, std::source_location where = std::source_location::current());
+int failureLine(const std::exception &e, SourceLine where = SourceLine::current());

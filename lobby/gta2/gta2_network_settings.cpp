@@ -1,11 +1,11 @@
 #include "gta2_network_settings.h"
+#include "common/source_line.h"
 
 #include "common/lobby_error.h"
 #include "settings/registry_values.h"
 #include "settings/setting_keys.h"
 
 #include <QtEndian>
-#include <source_location>
 
 namespace {
 
@@ -62,13 +62,13 @@ void Gta2NetworkSettings::write(const Inputs &inputs)
 {
     RegistryValues registry(m_registry);
     // The helpers pass the caller's line on, so a refused write is raised on the line that asked for it.
-    const auto setLobby = [&](Setting setting, const QString &value, std::source_location where = std::source_location::current()) {
+    const auto setLobby = [&](Setting setting, const QString &value, SourceLine where = SourceLine::current()) {
         const SettingKey &key = settingKey(setting);
         registry.write(RegRoot::CurrentUser, key.keyPath(), key.storedName(), RegType::Sz, value, where);
     };
     // "If absent" also covers a value that reads as empty.
     const auto setIfAbsent = [&](const QString &name, RegType type, const QVariant &value,
-                                 std::source_location where = std::source_location::current()) {
+                                 SourceLine where = SourceLine::current()) {
         const QVariant stored = registry.read(RegRoot::LocalMachine, networkKey(), name);
         const bool empty = !stored.isValid() || (stored.typeId() == QMetaType::QString && stored.toString().isEmpty())
             || (stored.typeId() == QMetaType::QByteArray && stored.toByteArray().isEmpty());

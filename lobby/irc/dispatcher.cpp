@@ -1,4 +1,5 @@
 #include "dispatcher.h"
+#include "common/source_line.h"
 
 #include "common/chat_sink.h"
 #include "common/duration.h"
@@ -12,7 +13,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <source_location>
 
 namespace {
 
@@ -29,7 +29,7 @@ bool isQuietSender(const QString &sender)
 
 // A whole number as the server sends it; anything else fails the line like a bad conversion would,
 // naming the line that asked for the number.
-qint64 toNumber(const QString &text, std::source_location where = std::source_location::current())
+qint64 toNumber(const QString &text, SourceLine where = SourceLine::current())
 {
     const QString trimmed = text.trimmed();
     bool ok = false;
@@ -184,7 +184,7 @@ void Dispatcher::processCommand(const QString &line)
     } catch (const std::exception &e) {
         reportFailure(failureText(e), failureLine(e));
     } catch (...) {
-        reportFailure(QStringLiteral("Unknown error"), int(std::source_location::current().line()));
+        reportFailure(QStringLiteral("Unknown error"), SourceLine::current().line());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "lobby_settings_store.h"
+#include "common/source_line.h"
 
 #include "common/lobby_error.h"
 #include "platform/data_protector.h"
@@ -93,12 +94,12 @@ QString LobbySettingsStore::displayText(const QString &name)
     return RegistryValues(*d->registry).read(RegRoot::CurrentUser, displayKey(), name).toString();
 }
 
-void LobbySettingsStore::setProgramText(const QString &name, const QString &text, std::source_location where)
+void LobbySettingsStore::setProgramText(const QString &name, const QString &text, SourceLine where)
 {
     RegistryValues(*d->registry).write(RegRoot::CurrentUser, programKey(), name, RegType::Sz, text, where);
 }
 
-void LobbySettingsStore::setDisplayText(const QString &name, const QString &text, std::source_location where)
+void LobbySettingsStore::setDisplayText(const QString &name, const QString &text, SourceLine where)
 {
     RegistryValues(*d->registry).write(RegRoot::CurrentUser, displayKey(), name, RegType::Sz, text, where);
 }
@@ -109,7 +110,7 @@ QString LobbySettingsStore::text(Setting setting)
     return RegistryValues(*d->registry).read(RegRoot::CurrentUser, key.keyPath(), key.storedName()).toString();
 }
 
-void LobbySettingsStore::setText(Setting setting, const QString &text, std::source_location where)
+void LobbySettingsStore::setText(Setting setting, const QString &text, SourceLine where)
 {
     const SettingKey &key = settingKey(setting);
     RegistryValues(*d->registry).write(RegRoot::CurrentUser, key.keyPath(), key.storedName(), RegType::Sz, text, where);
@@ -120,7 +121,7 @@ bool LobbySettingsStore::hasProgramValue(const QString &name)
     return d->registry->read(RegRoot::CurrentUser, programKey(), name).has_value();
 }
 
-void LobbySettingsStore::deleteProgramValue(const QString &name, std::source_location where)
+void LobbySettingsStore::deleteProgramValue(const QString &name, SourceLine where)
 {
     RegistryValues(*d->registry).remove(RegRoot::CurrentUser, programKey(), name, where);
 }
@@ -146,7 +147,7 @@ QString LobbySettingsStore::readProtected(const QString &name)
     return text;
 }
 
-void LobbySettingsStore::writeProtected(const QString &name, const QString &text, std::source_location where)
+void LobbySettingsStore::writeProtected(const QString &name, const QString &text, SourceLine where)
 {
     const std::optional<QByteArray> blob = d->protector->protect(text.toUtf8());
     d->showProtectionNotice();

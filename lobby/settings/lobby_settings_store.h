@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/chat_colour.h"
+#include "common/source_line.h"
 #include "platform/data_protector.h"
 #include "settings/lobby_settings.h"
 #include "platform/registry_backend.h"
@@ -9,7 +10,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <source_location>
 
 // The lobby's persisted footprint in one place: the registry router (the lobby's own keys in
 // settings.reg, GTA2's and Windows' keys in GTA2's registry), the settings record and the
@@ -37,24 +37,24 @@ public:
     QString programText(const QString &name);
     QString displayText(const QString &name);
     // Throw LobbyError 26001, raised on the caller's line, when the store refuses.
-    void setProgramText(const QString &name, const QString &text, std::source_location where = std::source_location::current());
-    void setDisplayText(const QString &name, const QString &text, std::source_location where = std::source_location::current());
+    void setProgramText(const QString &name, const QString &text, SourceLine where = SourceLine::current());
+    void setDisplayText(const QString &name, const QString &text, SourceLine where = SourceLine::current());
 
     // The same for a value of the settings table, in its own key. text() is empty when missing (the
     // caller decides what stands for it); protected values go through readProtected/writeProtected.
     QString text(Setting setting);
-    void setText(Setting setting, const QString &text, std::source_location where = std::source_location::current());
+    void setText(Setting setting, const QString &text, SourceLine where = SourceLine::current());
 
     // Whether the program key holds a value of that name (of any type).
     bool hasProgramValue(const QString &name);
     // Throws LobbyError 26001 when the value is missing or the store refuses.
-    void deleteProgramValue(const QString &name, std::source_location where = std::source_location::current());
+    void deleteProgramValue(const QString &name, SourceLine where = SourceLine::current());
 
     // The password text of a protected value of the program key; empty when missing or when the blob
     // cannot be unprotected. A plain-text value of that name is returned and at once stored protected.
     QString readProtected(const QString &name);
     // Throws LobbyError 26001 when no protection can be had or the store refuses.
-    void writeProtected(const QString &name, const QString &text, std::source_location where = std::source_location::current());
+    void writeProtected(const QString &name, const QString &text, SourceLine where = SourceLine::current());
 
     // "settings.reg" in the settings folder.
     static QString settingsFileName();

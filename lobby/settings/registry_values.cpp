@@ -1,4 +1,5 @@
 #include "registry_values.h"
+#include "common/source_line.h"
 
 #include "common/app_info.h"
 #include "common/lobby_error.h"
@@ -106,7 +107,7 @@ QVariant RegistryValues::read(RegRoot root, const QString &key, const QString &n
 }
 
 void RegistryValues::write(RegRoot root, const QString &key, const QString &name, RegType type, const QVariant &value,
-                           std::source_location where)
+                           SourceLine where)
 {
     RegValue stored;
     switch (type) {
@@ -137,7 +138,7 @@ void RegistryValues::write(RegRoot root, const QString &key, const QString &name
     }
 }
 
-void RegistryValues::remove(RegRoot root, const QString &key, const QString &name, std::source_location where)
+void RegistryValues::remove(RegRoot root, const QString &key, const QString &name, SourceLine where)
 {
     switch (m_backend.remove(root, key, name)) {
     case RegistryBackend::DeleteResult::Deleted:

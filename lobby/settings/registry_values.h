@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/registry_backend.h"
+#include "common/source_line.h"
 
 #include <QString>
 #include <QVariant>
-#include <source_location>
 
 // Reads, writes and deletes single values of a registry with the lobby's rules for them. Reads never
 // fail; writes and deletes that the store refuses throw LobbyError 26001, raised on the caller's line.
@@ -21,9 +21,9 @@ public:
     // Creates the key when missing. Text for REG_SZ/REG_EXPAND_SZ (the "%" rule picks between them), a
     // byte array for REG_BINARY, a 16- or 32-bit integer for REG_DWORD; a value of another kind writes nothing.
     void write(RegRoot root, const QString &key, const QString &name, RegType type, const QVariant &value,
-               std::source_location where = std::source_location::current());
+               SourceLine where = SourceLine::current());
     // Deleting a value that is not there is an error: read first.
-    void remove(RegRoot root, const QString &key, const QString &name, std::source_location where = std::source_location::current());
+    void remove(RegRoot root, const QString &key, const QString &name, SourceLine where = SourceLine::current());
 
     // Whether a text is stored as REG_EXPAND_SZ: it holds a "%" and another "%" at least two characters on.
     static bool isExpandableText(const QString &text);

@@ -1,7 +1,7 @@
 // The chat input's send operation against a signed-in lobby: what goes to the server, what the chat
 // shows and what the input holds afterwards.
 
-#include "source_line.h"
+#include "line_in_source.h"
 #include "core/lobby.h"
 #include "irc/chat_commands.h"
 #include "irc/irc_session.h"

@@ -9,7 +9,7 @@
 #include "line_server.h"
 #include "lobby_harness.h"
 #include "protocol/lobby_protocol.h"
-#include "source_line.h"
+#include "line_in_source.h"
 
 #include <QDateTime>
 #include <QLocale>

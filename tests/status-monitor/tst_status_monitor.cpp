@@ -1,7 +1,7 @@
 // The one-second status monitor: the games-list lock, the GTA2 watch (with a scripted process check)
 // and the socket watch against a line server that closes the link or goes away.
 
-#include "source_line.h"
+#include "line_in_source.h"
 #include "common/duration.h"
 #include "common/lobby_error.h"
 #include "core/lobby.h"
