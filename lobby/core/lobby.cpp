@@ -31,7 +31,7 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     Q_ASSERT(m_environment.prompter);
     Prompter &prompter = *m_environment.prompter;
     m_processCheck = m_environment.processCheck ? std::move(m_environment.processCheck) : ProcessCheck::createDefault();
-    // GTA2's registry, windows and shell are reached only when first needed (on Linux that starts Wine).
+    // GTA2's registry, windows, shell and map search are reached only when first needed (on Linux that starts Wine).
     Gta2PlatformFactory gta2Platform;
     gta2Platform.gta2Folder = [this] { return m_gta2 ? m_gta2->folder() : QString(); };
     gta2Platform.notify = [this](const QString &text) { m_chat.show(ChatColour::Red, text); };
@@ -39,6 +39,7 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     Gta2PlatformFactory::Services platform = gta2Platform.create();
     m_windowDriver = m_environment.windowDriver ? std::move(m_environment.windowDriver) : std::move(platform.windows);
     m_shellLauncher = m_environment.shellLauncher ? std::move(m_environment.shellLauncher) : std::move(platform.shell);
+    m_mapLister = m_environment.mapLister ? std::move(m_environment.mapLister) : std::move(platform.maps);
     m_settings = std::make_unique<LobbySettingsStore>(m_environment.settingsFolder,
                                                       m_environment.gta2Registry ? std::move(m_environment.gta2Registry) : std::move(platform.registry), nullptr,
                                                       [this](ChatColour colour, const QString &text) { m_chat.show(colour, text); });

@@ -4,6 +4,7 @@
 #include "common/local_player.h"
 #include "common/window_state.h"
 #include "irc/chat_log.h"
+#include "platform/map_lister.h"
 #include "platform/registry_backend.h"
 #include "platform/shell_launcher.h"
 #include "platform/window_driver.h"
@@ -37,6 +38,7 @@ struct LobbyEnvironment {
     std::unique_ptr<RegistryBackend> gta2Registry; // null: the platform's (on Linux, Wine's)
     std::unique_ptr<WindowDriver> windowDriver;    // null: the platform's
     std::unique_ptr<ShellLauncher> shellLauncher;  // null: the platform's
+    std::unique_ptr<MapLister> mapLister;          // null: the platform's
 };
 
 // The lobby's core and composition root: builds the modules, hands each the collaborators it uses,
@@ -77,6 +79,7 @@ public:
     ProcessCheck &processCheck() { return *m_processCheck; }
     WindowDriver &windowDriver() { return *m_windowDriver; }
     ShellLauncher &shellLauncher() { return *m_shellLauncher; }
+    MapLister &mapLister() { return *m_mapLister; }
     Prompter &prompter() { return *m_environment.prompter; }
     const CountryTable &countries() const;
     const LobbyEnvironment &environment() const { return m_environment; }
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<ProcessCheck> m_processCheck;
     std::unique_ptr<WindowDriver> m_windowDriver;
     std::unique_ptr<ShellLauncher> m_shellLauncher;
+    std::unique_ptr<MapLister> m_mapLister;
     std::unique_ptr<LobbySettingsStore> m_settings;
     std::unique_ptr<Gta2Install> m_gta2;
     std::unique_ptr<IrcSession> m_session;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/map_lister.h"
 #include "platform/shell_launcher.h"
 #include "platform/window_driver.h"
 #include "platform/registry_backend.h"
@@ -9,9 +10,9 @@
 #include <memory>
 
 // Builds the platform's ways into GTA2's world: GTA2's registry (HKEY_LOCAL_MACHINE and the non-lobby
-// HKEY_CURRENT_USER keys as GTA2 sees them), the windows of GTA2 and its tools, and the shell that
-// starts them. On Windows these are the system's own; on Linux they all work inside GTA2's Wine prefix
-// through one helper process, started when first needed.
+// HKEY_CURRENT_USER keys as GTA2 sees them), the windows of GTA2 and its tools, the shell that
+// starts them and GTA2's own search for its map files. On Windows these are the system's own; on
+// Linux they all work inside GTA2's Wine prefix through one helper process, started when first needed.
 struct Gta2PlatformFactory {
     std::function<QString()> gta2Folder;         // the current GTA2 folder (picks the Wine prefix)
     std::function<void(const QString &)> notify; // one chat line when the platform cannot be reached
@@ -21,6 +22,7 @@ struct Gta2PlatformFactory {
         std::unique_ptr<RegistryBackend> registry;
         std::unique_ptr<WindowDriver> windows;
         std::unique_ptr<ShellLauncher> shell;
+        std::unique_ptr<MapLister> maps;
     };
     Services create() const;
 };

@@ -40,8 +40,10 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     environment.processCheck = std::move(processCheck);
     windows = dynamic_cast<FakeWindowDriver *>(windowDriver.get());
     shell = dynamic_cast<FakeShellLauncher *>(shellLauncher.get());
+    maps = dynamic_cast<FakeMapLister *>(mapLister.get());
     environment.windowDriver = std::move(windowDriver);
     environment.shellLauncher = std::move(shellLauncher);
+    environment.mapLister = std::move(mapLister);
     auto registry = std::make_unique<WatchedRegistry>();
     gta2Registry = registry.get();
     environment.gta2Registry = std::move(registry);

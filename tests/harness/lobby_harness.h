@@ -2,6 +2,7 @@
 
 #include "common/chat_colour.h"
 #include "core/lobby.h"
+#include "fake_map_lister.h"
 #include "fake_process_check.h"
 #include "fake_shell_launcher.h"
 #include "fake_window_driver.h"
@@ -44,11 +45,14 @@ public:
     // GTA2's registry of the lobby made by create().
     WatchedRegistry *gta2Registry = nullptr;
     // Handed to the next create() (null: the platform's own), so that no test works the machine's real
-    // windows or starts real programs by accident; the pointers stay valid while the lobby lives.
+    // windows, starts real programs or asks the real Wine for a map order by accident; the pointers
+    // stay valid while the lobby lives.
     std::unique_ptr<WindowDriver> windowDriver = std::make_unique<FakeWindowDriver>();
     std::unique_ptr<ShellLauncher> shellLauncher = std::make_unique<FakeShellLauncher>();
+    std::unique_ptr<MapLister> mapLister = std::make_unique<FakeMapLister>();
     FakeWindowDriver *windows = nullptr;
     FakeShellLauncher *shell = nullptr;
+    FakeMapLister *maps = nullptr;
     QList<ChatLine> chat;
     QStringList chatTexts() const;
     bool chatContains(const QString &text) const;

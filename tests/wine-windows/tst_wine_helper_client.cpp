@@ -95,8 +95,8 @@ void TestWineHelperClient::bounds()
     QCOMPARE(client.unavailable(), notices > 0);
 }
 
-// The platform's registry, window driver and shell launcher share one helper: without Wine the user
-// hears about it once, whichever of them asks first.
+// The platform's registry, window driver, shell launcher and map lister share one helper: without Wine
+// the user hears about it once, whichever of them asks first.
 void TestWineHelperClient::oneHelperForRegistryWindowsAndShell()
 {
     qputenv("PATH", m_bin.path().toUtf8());
@@ -107,6 +107,7 @@ void TestWineHelperClient::oneHelperForRegistryWindowsAndShell()
     QVERIFY(!platform.windows->findWindow({u"GTA2 Manager"_s}));
     QVERIFY(!platform.registry->read(RegRoot::LocalMachine, u"software\\dma design ltd\\gta2\\Option"_s, u"Language"_s));
     QVERIFY(!platform.shell->open({u"Open"_s, m_bin.path() + u"/GTA2MA~1.EXE"_s, {}, m_bin.path(), ShellLauncher::ShowMode::Normal}).ok);
+    QVERIFY(!platform.maps->listMaps(m_bin.path()));
     QVERIFY(platform.registry->unavailable());
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines[0].startsWith(WineHelperClient::missingWineText()));

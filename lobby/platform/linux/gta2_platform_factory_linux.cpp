@@ -2,6 +2,7 @@
 
 #include "platform/linux/wine_gta2_registry.h"
 #include "platform/linux/wine_helper_client.h"
+#include "platform/linux/wine_map_lister.h"
 #include "platform/linux/wine_prefix.h"
 #include "platform/linux/wine_shell_launcher.h"
 #include "platform/linux/wine_window_driver.h"
@@ -19,11 +20,12 @@ Gta2PlatformFactory::Services Gta2PlatformFactory::create() const
     options.notify = notify;
     if (!logFolder.isEmpty())
         options.logFile = QDir(logFolder).filePath(QStringLiteral("wine.log"));
-    // One helper (and one line to the user when Wine is missing) for all three.
+    // One helper (and one line to the user when Wine is missing) for all of them.
     auto helper = std::make_shared<WineHelperClient>(std::move(options));
     Services services;
     services.registry = std::make_unique<WineGta2Registry>(helper);
     services.windows = std::make_unique<WineWindowDriver>(helper);
     services.shell = std::make_unique<WineShellLauncher>(helper);
+    services.maps = std::make_unique<WineMapLister>(helper);
     return services;
 }

@@ -113,3 +113,9 @@ QString WinePrefix::toWindowsPath(const QString &prefix, const QString &unixPath
         rest += QLatin1Char('/');
     return QString(bestDrive) + QStringLiteral(":\\") + rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
+
+bool WinePrefix::hasForbiddenCharacter(const QString &path)
+{
+    static const QRegularExpression forbidden(QStringLiteral("[\\\\:*?\"<>|]"));
+    return path.contains(forbidden);
+}

@@ -13,4 +13,7 @@ public:
     // A Unix path as Wine in `prefix` names it ("C:\\GTA2\\gta2.exe"), through the prefix's drive
     // links (the deepest drive wins; the path need not exist). Empty when no drive reaches it.
     static QString toWindowsPath(const QString &prefix, const QString &unixPath);
+    // Whether the path holds a character Windows does not allow in names (\ : * ? " < > |): Wine would
+    // read it as another path or none.
+    static bool hasForbiddenCharacter(const QString &path);
 };

@@ -3,8 +3,6 @@
 #include "platform/linux/wine_helper_client.h"
 #include "platform/linux/wine_prefix.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 // The shell may have to load a handler and start a program under a busy Wine.
@@ -25,12 +23,6 @@ QByteArray showWord(ShellLauncher::ShowMode show)
     return "normal";
 }
 
-// Windows has no names for these; a folder holding one would silently not become the working folder.
-bool hasForbiddenCharacter(const QString &path)
-{
-    return path.contains(QRegularExpression(QStringLiteral("[\\\\:*?\"<>|]")));
-}
-
 } // namespace
 
 WineShellLauncher::WineShellLauncher(std::shared_ptr<WineHelperClient> helper)
@@ -43,7 +35,8 @@ ActionResult WineShellLauncher::open(const Request &request)
     if (request.file.isEmpty())
         return ActionResult::failed(QStringLiteral("No file was named."));
     for (const QString &path : {request.file, request.folder}) {
-        if (hasForbiddenCharacter(path))
+        // A folder holding one would silently not become the working folder.
+        if (WinePrefix::hasForbiddenCharacter(path))
             return ActionResult::failed(path + QStringLiteral(" holds a character that Windows does not allow in names (\\ : * ? \" < > |)."));
     }
     const QString prefix = m_helper->prefix();

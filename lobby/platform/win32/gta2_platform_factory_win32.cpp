@@ -1,6 +1,7 @@
 #include "platform/gta2_platform_factory.h"
 
 #include "platform/win32/win32_gta2_registry.h"
+#include "platform/win32/win32_map_lister.h"
 #include "platform/win32/win32_shell_launcher.h"
 #include "platform/win32/win32_window_driver.h"
 
@@ -10,5 +11,6 @@ Gta2PlatformFactory::Services Gta2PlatformFactory::create() const
     services.registry = std::make_unique<Win32Gta2Registry>();
     services.windows = std::make_unique<Win32WindowDriver>();
     services.shell = std::make_unique<Win32ShellLauncher>();
+    services.maps = std::make_unique<Win32MapLister>();
     return services;
 }

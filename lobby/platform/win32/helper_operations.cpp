@@ -1,6 +1,7 @@
 #include "helper_operations.h"
 
 #include "helper_line.h"
+#include "win32_map_files.h"
 #include "win32_registry.h"
 #include "win32_shell.h"
 #include "win32_windows.h"
@@ -178,6 +179,30 @@ std::string openFile(const Words &words)
     return result.ok ? "ok" : failure(result.reason);
 }
 
+// listmaps <folder> -> ok [<name>...] | none | error <code>
+// The names in the order FindFirstFile returns them; "ok" alone for a folder without maps, "none"
+// when the folder does not exist.
+std::string listMaps(const Words &words)
+{
+    const auto folder = HelperLine::textFromHex(words[0]);
+    // An empty folder would list the helper's working folder.
+    if (!folder || folder->empty())
+        return "bad";
+    const Win32MapFiles::Listing listing = Win32MapFiles::list(*folder);
+    switch (listing.outcome) {
+    case Win32MapFiles::Outcome::NoFolder:
+        return "none";
+    case Win32MapFiles::Outcome::Failed:
+        return code("error", long(listing.error));
+    case Win32MapFiles::Outcome::Listed:
+        break;
+    }
+    std::string out = "ok";
+    for (const std::wstring &name : listing.names)
+        out += ' ' + HelperLine::textToHex(name);
+    return out;
+}
+
 const Operation kOperations[] = {
     {"hello", 0, hello},
     {"read", 3, readValue},
@@ -187,6 +212,7 @@ const Operation kOperations[] = {
     {"front", 1, bringToFront},
     {"altc", 1, sendAltC},
     {"open", 5, openFile},
+    {"listmaps", 1, listMaps},
 };
 
 } // namespace

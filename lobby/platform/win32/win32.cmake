@@ -1,11 +1,12 @@
-# The Win32 registry, window and shell code of the lobby and the helper the Linux lobby runs under
-# Wine: <bin>/lobby-wine-helper.exe.
+# The Win32 registry, window, shell and map-search code of the lobby and the helper the Linux lobby
+# runs under Wine: <bin>/lobby-wine-helper.exe.
 set(_platform_win32 ${CMAKE_CURRENT_LIST_DIR})
 add_library(lobby_win32_platform STATIC
   ${_platform_win32}/win32_registry.cpp
   ${_platform_win32}/win32_windows.cpp
   ${_platform_win32}/win32_shell.cpp
   ${_platform_win32}/win32_error_text.cpp
+  ${_platform_win32}/win32_map_files.cpp
   ${_platform_win32}/helper_line.cpp
   ${_platform_win32}/helper_operations.cpp)
 target_include_directories(lobby_win32_platform PUBLIC ${_platform_win32})
