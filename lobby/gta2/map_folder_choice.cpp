@@ -48,9 +48,7 @@ int MapFolderChoice::countData()
 void MapFolderChoice::transfer(MapFolder from, MapFolder to, bool moving)
 {
     for (const QString &name : m_paths.maps(from)) {
-        const auto source = m_paths.path(from, name);
-        const auto target = m_paths.path(to, name);
-        if (source && target)
-            moving ? m_files.move(*source, *target) : m_files.copy(*source, *target);
+        if (const auto paths = m_paths.between(from, to, name))
+            moving ? m_files.move(paths->first, paths->second) : m_files.copy(paths->first, paths->second);
     }
 }

@@ -50,10 +50,9 @@ void MapKeeper::keepMaps(const QString &selectedMap)
         for (const QString &name : m_paths.maps(MapFolder::Data)) {
             if (keep.contains(name, Qt::CaseInsensitive))
                 continue;
-            const auto from = m_paths.path(MapFolder::Data, name);
-            const auto to = m_paths.path(MapFolder::TempMmp, name);
-            if (from && to && m_files.move(*from, *to))
-                m_status.addStatus(QStringLiteral("Moved ") + *from + QStringLiteral(" to ") + m_paths.shown(MapFolder::TempMmp));
+            const auto paths = m_paths.between(MapFolder::Data, MapFolder::TempMmp, name);
+            if (paths && m_files.move(paths->first, paths->second))
+                m_status.addStatus(QStringLiteral("Moved ") + paths->first + QStringLiteral(" to ") + m_paths.shown(MapFolder::TempMmp));
         }
 
         if (!selectedMap.isEmpty() && selectedMap != QLatin1String("-") && m_paths.holds(MapFolder::TempMmp, selectedMap))
@@ -108,8 +107,7 @@ QStringList MapKeeper::readKeepList()
 
 void MapKeeper::copyBack(const QString &name)
 {
-    const auto from = m_paths.path(MapFolder::TempMmp, name);
-    const auto to = m_paths.path(MapFolder::Data, name);
-    if (from && to && m_files.copy(*from, *to))
-        m_status.addStatus(QStringLiteral("Copied ") + *from + QStringLiteral(" to ") + *to);
+    const auto paths = m_paths.between(MapFolder::TempMmp, MapFolder::Data, name);
+    if (paths && m_files.copy(paths->first, paths->second))
+        m_status.addStatus(QStringLiteral("Copied ") + paths->first + QStringLiteral(" to ") + paths->second);
 }

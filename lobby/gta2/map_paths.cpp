@@ -28,6 +28,14 @@ std::optional<QString> MapPaths::path(MapFolder folder, const QString &name) con
     return shown(folder) + name;
 }
 
+std::optional<std::pair<QString, QString>> MapPaths::between(MapFolder from, MapFolder to, const QString &name) const
+{
+    const auto source = path(from, name);
+    if (!source)
+        return std::nullopt;
+    return std::pair(*source, shown(to) + name);
+}
+
 bool MapPaths::holds(MapFolder folder, const QString &name) const
 {
     const auto file = path(folder, name);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 class ChatSink;
 class MapLister;
@@ -26,6 +27,9 @@ public:
     // The path of map `name` in `folder`; nullopt, with a chat line, when `name` is not a plain map
     // file name.
     std::optional<QString> path(MapFolder folder, const QString &name) const;
+    // The source and target paths for copying or moving `name` from one folder to the other; nullopt,
+    // with one chat line, when `name` is refused.
+    std::optional<std::pair<QString, QString>> between(MapFolder from, MapFolder to, const QString &name) const;
     // Whether `folder` holds the file `name`; false for a refused name (which is reported).
     bool holds(MapFolder folder, const QString &name) const;
 

@@ -26,12 +26,9 @@ void MapVariantCopier::copyVariants(const QString &selectedMap, const std::funct
     for (const QString &suffix : {QStringLiteral("p.mmp"), QStringLiteral(".mmp")}) {
         for (int players = 2; players <= 6; ++players) {
             const QString name = base + QString::number(players) + suffix;
-            if (!m_paths.holds(MapFolder::TempMmp, name))
-                continue;
-            const auto from = m_paths.path(MapFolder::TempMmp, name);
-            const auto to = m_paths.path(MapFolder::Data, name);
-            if (from && to && m_files.copy(*from, *to))
-                tell(QStringLiteral("Copied ") + *from + QStringLiteral(" to ") + *to);
+            const auto paths = m_paths.between(MapFolder::TempMmp, MapFolder::Data, name);
+            if (paths && CheckedFiles::exists(paths->first) && m_files.copy(paths->first, paths->second))
+                tell(QStringLiteral("Copied ") + paths->first + QStringLiteral(" to ") + paths->second);
         }
     }
 }
