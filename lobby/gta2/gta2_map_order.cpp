@@ -10,7 +10,7 @@ QList<Gta2MapOrder::Entry> Gta2MapOrder::entries() const
     for (const QString &name : m_paths.maps(MapFolder::Data)) {
         const auto path = m_paths.path(MapFolder::Data, name);
         if (!path) {
-            result.append({QString(), name});
+            result.append({QString(), name, true});
             continue;
         }
         QString error;
@@ -20,7 +20,7 @@ QList<Gta2MapOrder::Entry> Gta2MapOrder::entries() const
         const auto description = MapFileReader::description(*head);
         if (!description)
             throw LobbyError(*path + QStringLiteral(" has fewer than five lines, so it has no description"));
-        result.append({*description, name});
+        result.append({*description, name, false});
     }
     return result;
 }
@@ -29,7 +29,7 @@ int Gta2MapOrder::numberOf(const QString &description) const
 {
     const QList<Entry> maps = entries();
     for (int number = 0; number < maps.size(); ++number) {
-        if (maps.at(number).description == description)
+        if (!maps.at(number).refused && maps.at(number).description == description)
             return number;
     }
     return int(maps.size());

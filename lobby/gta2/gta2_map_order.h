@@ -12,12 +12,13 @@ public:
     struct Entry {
         QString description;
         QString fileName;
+        bool refused = false; // its name may not become a path: it keeps its number but is never chosen
     };
 
     explicit Gta2MapOrder(MapPaths &paths) : m_paths(paths) {}
 
-    // Every map of "data" in GTA2's order. A name that may not become a path keeps its place with an
-    // empty description, so the numbers of the maps after it stay right. Throws LobbyError for a map
+    // Every map of "data" in GTA2's order. A name that may not become a path keeps its place unread, so
+    // the numbers of the maps after it stay right. Throws LobbyError for a map
     // that cannot be read or has fewer than five lines.
     QList<Entry> entries() const;
 

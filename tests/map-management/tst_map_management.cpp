@@ -419,6 +419,7 @@ void TestMapManagement::mapNumberFollowsTheListersOrder_data()
     QTest::newRow("after a refused name") << FakeMapLister::Order::ByName << QStringLiteral("Charlie") << 3;
     QTest::newRow("unknown: the count") << FakeMapLister::Order::ByName << QStringLiteral("Nowhere") << 5;
     QTest::newRow("exact, not a prefix") << FakeMapLister::Order::ByName << QStringLiteral("Alph") << 5;
+    QTest::newRow("the refused map is never chosen") << FakeMapLister::Order::ByName << QString() << 5;
     QTest::newRow("reversed: first of two") << FakeMapLister::Order::Reversed << QStringLiteral("Alpha") << 0;
     QTest::newRow("reversed") << FakeMapLister::Order::Reversed << QStringLiteral("Bravo") << 3;
 }
