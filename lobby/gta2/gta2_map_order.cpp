@@ -1,0 +1,36 @@
+#include "gta2_map_order.h"
+
+#include "gta2/map_file_reader.h"
+#include "gta2/map_paths.h"
+#include "common/lobby_error.h"
+
+QList<Gta2MapOrder::Entry> Gta2MapOrder::entries() const
+{
+    QList<Entry> result;
+    for (const QString &name : m_paths.maps(MapFolder::Data)) {
+        const auto path = m_paths.path(MapFolder::Data, name);
+        if (!path) {
+            result.append({QString(), name, true});
+            continue;
+        }
+        QString error;
+        const auto head = MapFileReader::read(*path, MapFileReader::kHeadSize, &error);
+        if (!head)
+            throw LobbyError(QStringLiteral("Unable to read ") + *path + QStringLiteral(": ") + error);
+        const auto description = MapFileReader::description(*head);
+        if (!description)
+            throw LobbyError(*path + QStringLiteral(" has fewer than five lines, so it has no description"));
+        result.append({*description, name, false});
+    }
+    return result;
+}
+
+int Gta2MapOrder::numberOf(const QString &description) const
+{
+    const QList<Entry> maps = entries();
+    for (int number = 0; number < maps.size(); ++number) {
+        if (!maps.at(number).refused && maps.at(number).description == description)
+            return number;
+    }
+    return int(maps.size());
+}

@@ -1,0 +1,113 @@
+#include "map_keeper.h"
+
+#include "gta2/checked_files.h"
+#include "gta2/map_file_name.h"
+#include "gta2/map_file_reader.h"
+#include "gta2/map_paths.h"
+#include "gta2/map_write_test.h"
+#include "gta2/status_sink.h"
+#include "common/chat_sink.h"
+#include "common/lobby_error.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+MapKeeper::MapKeeper(MapPaths &paths, CheckedFiles &files, QString lobbyFolder, StatusSink &status, ChatSink &chat, Report report)
+    : m_paths(paths)
+    , m_files(files)
+    , m_lobbyFolder(std::move(lobbyFolder))
+    , m_status(status)
+    , m_chat(chat)
+    , m_report(std::move(report))
+{
+    while (m_lobbyFolder.endsWith(QLatin1Char('/')))
+        m_lobbyFolder.chop(1);
+}
+
+void MapKeeper::keepMaps(const QString &selectedMap)
+{
+    try {
+        if (!MapWriteTest(m_paths.gta2Folder(), m_status).passes() || !mapManagementNeeded())
+            return;
+        if (!CheckedFiles::exists(keepFile())) {
+            m_status.addStatus(keepFile() + QStringLiteral(" does not exist.  No MMP files will be moved to the tempMMP folder."));
+            return;
+        }
+        const QStringList keep = readKeepList();
+        m_status.addStatus(QStringLiteral("Processed ") + keepFile());
+
+        for (const QString &name : keep) {
+            if (!m_paths.holds(MapFolder::Data, name) && m_paths.holds(MapFolder::TempMmp, name))
+                copyBack(name);
+        }
+
+        if (!m_paths.tempFolderExists()) {
+            if (!m_paths.makeTempFolder())
+                throw LobbyError(QStringLiteral("Unable to make the directory ") + m_paths.folder(MapFolder::TempMmp));
+            m_status.addStatus(QStringLiteral("Made directory ") + m_paths.folder(MapFolder::TempMmp));
+        }
+
+        for (const QString &name : m_paths.maps(MapFolder::Data)) {
+            if (keep.contains(name, Qt::CaseInsensitive))
+                continue;
+            const auto paths = m_paths.between(MapFolder::Data, MapFolder::TempMmp, name);
+            if (paths && m_files.move(paths->first, paths->second))
+                m_status.addStatus(QStringLiteral("Moved ") + paths->first + QStringLiteral(" to ") + m_paths.shown(MapFolder::TempMmp));
+        }
+
+        if (!selectedMap.isEmpty() && selectedMap != QLatin1String("-") && m_paths.holds(MapFolder::TempMmp, selectedMap))
+            copyBack(selectedMap);
+    } catch (const std::exception &e) {
+        const QString text = QStringLiteral("KeepMaps() error: ") + failureText(e) + QStringLiteral(" Line: ") + QString::number(failureLine(e));
+        m_chat.show(ChatColour::Black, text);
+        m_status.addStatus(text);
+        m_report(text);
+    }
+}
+
+// Below GTA2's limit, with nothing parked, there is nothing to manage.
+bool MapKeeper::mapManagementNeeded() const
+{
+    return !m_paths.maps(MapFolder::TempMmp).isEmpty() || m_paths.maps(MapFolder::Data).size() >= kGta2Limit;
+}
+
+QString MapKeeper::keepFile() const
+{
+    return m_lobbyFolder + QStringLiteral("/keep.ini");
+}
+
+// The first kKeepLimit lines; blank ones name nothing, and a name that is not a plain map file name is
+// refused with a chat line. A keep.ini that cannot be read stops the whole run: an empty list would
+// park every map.
+QStringList MapKeeper::readKeepList()
+{
+    QFile file(keepFile());
+    if (!m_files.open(file, CheckedFiles::Mode::Input))
+        throw LobbyError(QStringLiteral("Unable to read ") + keepFile());
+    // Room for kKeepLimit names of the longest length Windows allows.
+    const QByteArray bytes = file.read(qint64(kKeepLimit) * (MapFileName::kMaxLength + 2));
+    if (file.error() != QFileDevice::NoError)
+        throw LobbyError(QStringLiteral("Unable to read ") + keepFile() + QStringLiteral(": ") + file.errorString());
+    // File names are Unicode; keep.ini is read as UTF-8 so any name the lister gives can be kept.
+    const QStringList lines = QString::fromUtf8(bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    QStringList keep;
+    for (const QString &line : lines.mid(0, kKeepLimit)) {
+        const QString name = line.trimmed();
+        if (name.isEmpty())
+            continue;
+        if (const auto why = MapFileName::refusal(name)) {
+            m_chat.show(ChatColour::Red, QStringLiteral("keep.ini names \"") + MapFileName::shown(name) + QStringLiteral("\", which is refused: ") + *why
+                                             + QLatin1Char('.'));
+            continue;
+        }
+        keep.append(name);
+    }
+    return keep;
+}
+
+void MapKeeper::copyBack(const QString &name)
+{
+    const auto paths = m_paths.between(MapFolder::TempMmp, MapFolder::Data, name);
+    if (paths && m_files.copy(paths->first, paths->second))
+        m_status.addStatus(QStringLiteral("Copied ") + paths->first + QStringLiteral(" to ") + paths->second);
+}

@@ -1,0 +1,519 @@
+#include "map_world.h"
+#include "source_line.h"
+
+#include "common/lobby_error.h"
+#include "gta2/gta2_map_order.h"
+#include "gta2/map_keeper.h"
+#include "gta2/map_list_builder.h"
+#include "gta2/map_variant_copier.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+#include <algorithm>
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(MapFolder)
+Q_DECLARE_METATYPE(FakeMapLister::Order)
+
+namespace {
+
+bool chatHas(const RecordingChat &chat, ChatColour colour, const QString &part)
+{
+    return std::any_of(chat.lines.begin(), chat.lines.end(), [&](const auto &line) { return line.first == colour && line.second.contains(part); });
+}
+
+QString chatText(const RecordingChat &chat)
+{
+    QStringList text;
+    for (const auto &line : chat.lines)
+        text.append(line.second);
+    return text.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestMapManagement : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The whole set-up: keep the maps, choose the folder, build the list.
+    void setUp_data();
+    void setUp();
+    void keepIni_data();
+    void keepIni();
+    void keepMapsStopsWhenDataIsNotWritable();
+    void keepMapsFailureIsReported();
+    void refusedNamesTouchNothing_data();
+    void refusedNamesTouchNothing();
+
+    void variants_data();
+    void variants();
+
+    void listCells_data();
+    void listCells();
+    void listColumnsFollowTheListersOrder();
+    void listHasRoomFor22Columns();
+    void hostileMapFilesAreLeftOut();
+
+    void mapNumberFollowsTheListersOrder_data();
+    void mapNumberFollowsTheListersOrder();
+    void mapNumberNeedsFiveLines();
+
+    void fileRoutinesReportTheirFailures();
+    void copyReplacesTheTarget();
+    void existsAsksAboutAFolderWithASlash();
+};
+
+void TestMapManagement::setUp_data()
+{
+    QTest::addColumn<int>("inData");
+    QTest::addColumn<int>("onlyParked"); // maps in data/tempMMP and not in data
+    QTest::addColumn<int>("kept");       // names in keep.ini; -1: no keep.ini
+    QTest::addColumn<int>("dataAfter");
+    QTest::addColumn<int>("parkedAfter"); // -1: data/tempMMP was never made
+    QTest::addColumn<MapFolder>("folder");
+    QTest::addColumn<bool>("noKeepIniLine");
+
+    QTest::newRow("80 fit in data") << 80 << 0 << -1 << 80 << -1 << MapFolder::Data << false;
+    QTest::newRow("150 without keep.ini") << 150 << 0 << -1 << 150 << 150 << MapFolder::TempMmp << true;
+    QTest::newRow("150 with 95 kept") << 150 << 0 << 95 << 95 << 150 << MapFolder::TempMmp << false;
+    QTest::newRow("30 and 20 parked come together") << 30 << 20 << -1 << 50 << 0 << MapFolder::Data << true;
+    QTest::newRow("100 is GTA2's limit") << 100 << 0 << -1 << 100 << -1 << MapFolder::Data << true;
+}
+
+void TestMapManagement::setUp()
+{
+    QFETCH(int, inData);
+    QFETCH(int, onlyParked);
+    QFETCH(int, kept);
+    QFETCH(int, dataAfter);
+    QFETCH(int, parkedAfter);
+    QFETCH(MapFolder, folder);
+    QFETCH(bool, noKeepIniLine);
+
+    MapWorld world;
+    const QStringList data = world.addMaps(MapFolder::Data, inData);
+    if (onlyParked > 0)
+        world.addMaps(MapFolder::TempMmp, onlyParked, QStringLiteral("parked"));
+    if (kept >= 0)
+        world.writeKeepIni(data.mid(0, kept));
+
+    MapFolder chosen = MapFolder::Data;
+    const MapList list = world.setUp(QStringLiteral("-"), &chosen);
+
+    QCOMPARE(chosen, folder);
+    QCOMPARE(world.names(MapFolder::Data).size(), dataAfter);
+    if (kept >= 0)
+        QCOMPARE(world.names(MapFolder::Data), data.mid(0, kept));
+    if (parkedAfter < 0)
+        QVERIFY(!QFileInfo::exists(world.paths.folder(MapFolder::TempMmp)));
+    else
+        QCOMPARE(world.names(MapFolder::TempMmp).size(), parkedAfter);
+    QCOMPARE(list.rowCount(), inData + onlyParked);
+    QCOMPARE(list.headers().at(1), QStringLiteral("MMP files (%1)").arg(inData + onlyParked));
+    QCOMPARE(world.status.lines.contains(world.lobbyFolder() + QStringLiteral("/keep.ini does not exist.  No MMP files will be moved to the tempMMP folder.")),
+             noKeepIniLine);
+    QCOMPARE(world.status.lines.last(), QStringLiteral("Using ") + world.folder(folder) + QStringLiteral(" to build the MMP list"));
+    QVERIFY2(world.chat.lines.isEmpty(), qPrintable(chatText(world.chat)));
+    QVERIFY(world.reports.isEmpty());
+}
+
+void TestMapManagement::keepIni_data()
+{
+    QTest::addColumn<QStringList>("keepLines");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QStringList>("inData"); // expected, sorted
+    QTest::addColumn<QString>("chatPart");   // a Red chat line, when one is expected
+
+    // 120 maps map000.mmp..map119.mmp, all in data to begin with.
+    QStringList first95;
+    for (int i = 0; i < 95; ++i)
+        first95.append(QStringLiteral("map%1.mmp").arg(i, 3, 10, QLatin1Char('0')));
+    const QStringList firstTwo = first95.mid(0, 2);
+
+    QTest::newRow("lines after the 95th are ignored") << first95 + QStringList{QStringLiteral("map100.mmp")} << QStringLiteral("-") << first95 << QString();
+    QTest::newRow("names kept without regard to case") << QStringList{QStringLiteral("MAP000.MMP"), QStringLiteral("Map001.mmp")} << QString() << firstTwo << QString();
+    QTest::newRow("blank lines and blanks around names") << QStringList{QString(), QStringLiteral("  map000.mmp "), QString(), QStringLiteral("map001.mmp")}
+                                                         << QString() << firstTwo << QString();
+    QTest::newRow("selected map stays") << firstTwo << QStringLiteral("map110.mmp") << firstTwo + QStringList{QStringLiteral("map110.mmp")} << QString();
+    QTest::newRow("refused names are skipped")
+        << QStringList{QStringLiteral("map000.mmp"), QStringLiteral("../map001.mmp"), QStringLiteral("C:map002.mmp"), QStringLiteral("CON.mmp"), QStringLiteral("map001.mmp")}
+        << QString() << firstTwo << QStringLiteral("keep.ini names \"../map001.mmp\", which is refused: the name has a folder part.");
+}
+
+void TestMapManagement::keepIni()
+{
+    QFETCH(QStringList, keepLines);
+    QFETCH(QString, selected);
+    QFETCH(QStringList, inData);
+    QFETCH(QString, chatPart);
+
+    MapWorld world;
+    world.addMaps(MapFolder::Data, 120);
+    world.writeKeepIni(keepLines);
+    MapKeeper(world.paths, world.files, world.lobbyFolder(), world.status, world.chat, [](const QString &) {}).keepMaps(selected);
+
+    const bool selects = selected.size() > 1;
+    const QStringList moved = world.status.lines.filter(QRegularExpression(QStringLiteral("^Moved ")));
+    QCOMPARE(moved.size(), 120 - inData.size() + (selects ? 1 : 0));
+    QVERIFY(moved.contains(QStringLiteral("Moved ") + world.folder(MapFolder::Data) + QStringLiteral("map119.mmp to ") + world.folder(MapFolder::TempMmp)));
+    QCOMPARE(world.status.lines.contains(QStringLiteral("Copied ") + world.folder(MapFolder::TempMmp) + selected + QStringLiteral(" to ")
+                                         + world.folder(MapFolder::Data) + selected),
+             selects);
+    QCOMPARE(world.names(MapFolder::Data), inData);
+    QCOMPARE(world.names(MapFolder::TempMmp).size(), 120 - inData.size() + (selected.size() > 1 ? 1 : 0));
+    if (chatPart.isEmpty())
+        QVERIFY2(world.chat.lines.isEmpty(), qPrintable(chatText(world.chat)));
+    else
+        QVERIFY2(chatHas(world.chat, ChatColour::Red, chatPart), qPrintable(chatText(world.chat)));
+}
+
+void TestMapManagement::keepMapsStopsWhenDataIsNotWritable()
+{
+    MapWorld world;
+    const QStringList data = world.addMaps(MapFolder::Data, 150);
+    world.writeKeepIni(data.mid(0, 10));
+    QVERIFY(QDir().mkdir(world.folder(MapFolder::Data) + QStringLiteral("writetest.dat")));
+    MapKeeper(world.paths, world.files, world.lobbyFolder(), world.status, world.chat, [](const QString &) {}).keepMaps(QStringLiteral("-"));
+    QCOMPARE(world.names(MapFolder::Data).size(), 150);
+    QVERIFY(!QFileInfo::exists(world.paths.folder(MapFolder::TempMmp)));
+    QCOMPARE(world.status.lines.size(), 1);
+    QVERIFY2(world.status.lines.first().startsWith(QStringLiteral("Error during write test: ")), qPrintable(world.status.lines.first()));
+}
+
+// A failure gives one line, in the chat, the status box and the report, naming the source line.
+void TestMapManagement::keepMapsFailureIsReported()
+{
+    MapWorld world;
+    const QStringList data = world.addMaps(MapFolder::Data, 150);
+    world.writeKeepIni(data.mid(0, 95));
+    world.writeFile(world.paths.folder(MapFolder::TempMmp), "a file where the folder belongs");
+    MapKeeper(world.paths, world.files, world.lobbyFolder(), world.status, world.chat, [&](const QString &text) { world.reports.append(text); })
+        .keepMaps(QStringLiteral("-"));
+
+    const int line = sourceLine(QStringLiteral("lobby/gta2/map_keeper.cpp"), QStringLiteral("throw LobbyError(QStringLiteral(\"Unable to make the directory"));
+    QVERIFY(line > 0);
+    const QString text = QStringLiteral("KeepMaps() error: Unable to make the directory ") + world.paths.folder(MapFolder::TempMmp) + QStringLiteral(" Line: ")
+        + QString::number(line);
+    QCOMPARE(world.chat.lines, (QList<QPair<ChatColour, QString>>{{ChatColour::Black, text}}));
+    QCOMPARE(world.status.lines.last(), text);
+    QCOMPARE(world.reports, QStringList{text});
+    QCOMPARE(world.names(MapFolder::Data).size(), 150);
+}
+
+void TestMapManagement::refusedNamesTouchNothing_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("keep.ini line") << QStringLiteral("keep.ini") << QStringLiteral("../../outside.mmp");
+    QTest::newRow("keep.ini line, Windows separators") << QStringLiteral("keep.ini") << QStringLiteral("..\\..\\outside.mmp");
+    QTest::newRow("selected map") << QStringLiteral("keep") << QStringLiteral("../../outside.mmp");
+    QTest::newRow("hosted map's variants") << QStringLiteral("host") << QStringLiteral("../../wil6p.mmp");
+    QTest::newRow("joined map's variants") << QStringLiteral("join") << QStringLiteral("../../wil6p.mmp");
+    QTest::newRow("device name") << QStringLiteral("join") << QStringLiteral("COM1.mmp");
+}
+
+// Files next to the GTA2 folder that a name with a folder part would reach.
+void TestMapManagement::refusedNamesTouchNothing()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, name);
+
+    MapWorld world;
+    const QStringList data = world.addMaps(MapFolder::Data, 150);
+    world.writeKeepIni(operation == QLatin1String("keep.ini") ? QStringList{name} + data.mid(0, 94) : data.mid(0, 95));
+    world.writeFile(world.gta2Folder() + QStringLiteral("outside.mmp"), MapWorld::mapText(QStringLiteral("outside")));
+    world.writeFile(world.gta2Folder() + QStringLiteral("wil2p.mmp"), MapWorld::mapText(QStringLiteral("outside")));
+    QDir().mkpath(world.paths.folder(MapFolder::TempMmp));
+    const QStringList rootBefore = QDir(world.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList gta2Before = QDir(world.gta2Folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    MapVariantCopier variants(world.paths, world.files);
+    if (operation == QLatin1String("host"))
+        variants.copyForHost(name, world.status);
+    else if (operation == QLatin1String("join"))
+        variants.copyForJoin(name, world.chat);
+    else
+        MapKeeper(world.paths, world.files, world.lobbyFolder(), world.status, world.chat, [](const QString &) {})
+            .keepMaps(operation == QLatin1String("keep") ? name : QStringLiteral("-"));
+
+    QVERIFY2(chatHas(world.chat, ChatColour::Red, QStringLiteral("\"") + name + QStringLiteral("\"")), qPrintable(chatText(world.chat)));
+    QCOMPARE(QDir(world.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), rootBefore);
+    QCOMPARE(QDir(world.gta2Folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), gta2Before);
+    QVERIFY(!world.status.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Copied")));
+}
+
+void TestMapManagement::variants_data()
+{
+    QTest::addColumn<bool>("forJoin");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QStringList>("parked");
+    QTest::addColumn<QStringList>("copied");
+
+    QTest::newRow("hosting wil6p brings wil2p") << false << QStringLiteral("wil6p.mmp") << QStringList{QStringLiteral("wil2p.mmp")}
+                                                << QStringList{QStringLiteral("wil2p.mmp")};
+    QTest::newRow("joining xyz3p brings its sisters only")
+        << true << QStringLiteral("xyz3p.mmp")
+        << QStringList{QStringLiteral("xyz2p.mmp"), QStringLiteral("xyz5.mmp"), QStringLiteral("xyz7p.mmp"), QStringLiteral("xyz1.mmp"), QStringLiteral("abc2p.mmp")}
+        << QStringList{QStringLiteral("xyz2p.mmp"), QStringLiteral("xyz5.mmp")};
+    QTest::newRow("hosting a name of 6 characters") << false << QStringLiteral("ab.mmp") << QStringList{QStringLiteral("2p.mmp")}
+                                                    << QStringList{QStringLiteral("2p.mmp")};
+    QTest::newRow("joining needs 7 characters") << true << QStringLiteral("ab.mmp") << QStringList{QStringLiteral("2p.mmp")} << QStringList();
+    QTest::newRow("hosting a name of 5 characters") << false << QStringLiteral("a.mmp") << QStringList{QStringLiteral("2p.mmp")} << QStringList();
+}
+
+void TestMapManagement::variants()
+{
+    QFETCH(bool, forJoin);
+    QFETCH(QString, selected);
+    QFETCH(QStringList, parked);
+    QFETCH(QStringList, copied);
+
+    MapWorld world;
+    QDir().mkpath(world.paths.folder(MapFolder::TempMmp));
+    for (const QString &name : parked)
+        world.writeFile(world.folder(MapFolder::TempMmp) + name, MapWorld::mapText(name));
+    // A stale copy in data is replaced.
+    for (const QString &name : copied)
+        world.writeFile(world.folder(MapFolder::Data) + name, "stale");
+
+    MapVariantCopier variants(world.paths, world.files);
+    if (forJoin)
+        variants.copyForJoin(selected, world.chat);
+    else
+        variants.copyForHost(selected, world.status);
+
+    QStringList expectedLines;
+    for (const QString &name : copied) {
+        expectedLines.append(QStringLiteral("Copied ") + world.folder(MapFolder::TempMmp) + name + QStringLiteral(" to ") + world.folder(MapFolder::Data) + name);
+        QFile file(world.folder(MapFolder::Data) + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), MapWorld::mapText(name));
+    }
+    QCOMPARE(world.names(MapFolder::Data), copied);
+    if (forJoin) {
+        QList<QPair<ChatColour, QString>> expectedChat;
+        for (const QString &line : expectedLines)
+            expectedChat.append({ChatColour::Olive, line});
+        QCOMPARE(world.chat.lines, expectedChat);
+        QVERIFY(world.status.lines.isEmpty());
+    } else {
+        QCOMPARE(world.status.lines, expectedLines);
+        QVERIFY(world.chat.lines.isEmpty());
+    }
+}
+
+void TestMapManagement::listCells_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<QStringList>("cells"); // the first cells; the rest of the 22 are "-"
+    const QString files = QStringLiteral("MMP files (1)");
+
+    QTest::newRow("usual map") << MapWorld::mapText(QStringLiteral("Dock Hunt"))
+                               << QStringList{QStringLiteral("Description"), files, QStringLiteral("GMPFile"), QStringLiteral("STYFile"), QStringLiteral("SCRFile")}
+                               << QStringList{QStringLiteral("Dock Hunt"), QStringLiteral("a.mmp"), QStringLiteral("wil.gmp"), QStringLiteral("wil.sty"), QStringLiteral("wil.scr")};
+    QTest::newRow("key without blanks") << QByteArray("Description = Dock\nGMPFile=wil.gmp\n")
+                                        << QStringList{QStringLiteral("Description"), files, QStringLiteral("GMPFil")}
+                                        << QStringList{QStringLiteral("Dock"), QStringLiteral("a.mmp"), QStringLiteral("il.gmp")};
+    QTest::newRow("later line wins across sections") << QByteArray("[MapFiles]\nDescription = one\n[Addon]\nDescription = two\n")
+                                                     << QStringList{QStringLiteral("Description"), files} << QStringList{QStringLiteral("two"), QStringLiteral("a.mmp")};
+    QTest::newRow("file name cell keeps the real name") << QByteArray("MMP filename = ../../evil.mmp\nDescription = x\n")
+                                                        << QStringList{QStringLiteral("Description"), files} << QStringList{QStringLiteral("x"), QStringLiteral("a.mmp")};
+    QTest::newRow("no key lines") << QByteArray("just\ntext\n[MapFiles]\n") << QStringList{QStringLiteral("Description"), files}
+                                  << QStringList{QStringLiteral("-"), QStringLiteral("a.mmp")};
+    QTest::newRow("empty file") << QByteArray() << QStringList{QStringLiteral("Description"), files} << QStringList{QStringLiteral("-"), QStringLiteral("a.mmp")};
+    QTest::newRow("binary junk") << QByteArray("\x89PNG\r\n\x1a\n\x00\x01\xff= \xfe", 14)
+                                 << QStringList{QStringLiteral("Description"), files, QString(QChar(0)) + QChar(1)}
+                                 << QStringList{QStringLiteral("-"), QStringLiteral("a.mmp"), QString(QChar(0xfe))};
+}
+
+void TestMapManagement::listCells()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, headers);
+    QFETCH(QStringList, cells);
+
+    MapWorld world;
+    world.writeFile(world.folder(MapFolder::Data) + QStringLiteral("a.mmp"), content);
+    const MapList list = MapListBuilder(world.paths, world.status, world.chat).build(MapFolder::Data);
+    QCOMPARE(list.headers(), headers);
+    QCOMPARE(list.rowCount(), 1);
+    QStringList row = cells;
+    while (row.size() < MapList::kColumns)
+        row.append(QStringLiteral("-"));
+    QCOMPARE(list.row(0), row);
+    QVERIFY(world.chat.lines.isEmpty());
+}
+
+void TestMapManagement::listColumnsFollowTheListersOrder()
+{
+    for (const auto order : {FakeMapLister::Order::ByName, FakeMapLister::Order::Reversed}) {
+        MapWorld world(order);
+        world.writeFile(world.folder(MapFolder::Data) + QStringLiteral("a.mmp"), "Description = Same\nAlpha = 1\n");
+        world.writeFile(world.folder(MapFolder::Data) + QStringLiteral("b.mmp"), "Description = Same\nBravo = 2\n");
+        world.writeFile(world.folder(MapFolder::Data) + QStringLiteral("c.mmp"), "Description = Earlier\n");
+        const MapList list = MapListBuilder(world.paths, world.status, world.chat).build(MapFolder::Data);
+        const bool byName = order == FakeMapLister::Order::ByName;
+        // Columns in the order their keys are first met; rows sorted, ties in the lister's order.
+        const QStringList keys = byName ? QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo")} : QStringList{QStringLiteral("Bravo"), QStringLiteral("Alpha")};
+        QCOMPARE(list.headers().mid(2), keys);
+        QCOMPARE(list.fileName(0), QStringLiteral("c.mmp"));
+        QCOMPARE(list.fileName(1), byName ? QStringLiteral("a.mmp") : QStringLiteral("b.mmp"));
+    }
+}
+
+void TestMapManagement::listHasRoomFor22Columns()
+{
+    MapWorld world;
+    QByteArray twenty("Description = full\n");
+    for (int key = 1; key <= 20; ++key)
+        twenty += "Key" + QByteArray::number(key) + " = v\n";
+    world.writeFile(world.folder(MapFolder::Data) + QStringLiteral("a.mmp"), twenty);
+    MapListBuilder builder(world.paths, world.status, world.chat);
+    QCOMPARE(builder.build(MapFolder::Data).headers().size(), MapList::kColumns);
+
+    world.writeFile(world.folder(MapFolder::Data) + QStringLiteral("b.mmp"), "Key1 = w\nOneTooMany = x\n");
+    try {
+        builder.build(MapFolder::Data);
+        QFAIL("a 23rd column was accepted");
+    } catch (const LobbyError &e) {
+        QVERIFY2(e.description().startsWith(QStringLiteral("b.mmp has the key \"OneTooMany\"")), qPrintable(e.description()));
+    }
+}
+
+// Whatever lies in a map folder, the list is built from the real maps, without waiting and with a line
+// for each file left out.
+void TestMapManagement::hostileMapFilesAreLeftOut()
+{
+    MapWorld world;
+    const QString data = world.folder(MapFolder::Data);
+    world.writeFile(data + QStringLiteral("good.mmp"), MapWorld::mapText(QStringLiteral("Good")));
+    QFile big(data + QStringLiteral("big.mmp"));
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(50 * 1024 * 1024));
+    big.close();
+    QCOMPARE(::mkfifo(QFile::encodeName(data + QStringLiteral("pipe.mmp")).constData(), 0600), 0);
+    world.writeFile(data + QStringLiteral("odd\\name.mmp"), MapWorld::mapText(QStringLiteral("Odd")));
+    world.writeFile(data + QStringLiteral("nul.mmp"), MapWorld::mapText(QStringLiteral("Device")));
+
+    const MapList list = MapListBuilder(world.paths, world.status, world.chat).build(MapFolder::Data);
+    QCOMPARE(list.rowCount(), 1);
+    QCOMPARE(list.description(0), QStringLiteral("Good"));
+    const QString chat = chatText(world.chat);
+    QCOMPARE(world.chat.lines.size(), 4);
+    QVERIFY2(chatHas(world.chat, ChatColour::Red, QStringLiteral("Skipped the map file ") + data + QStringLiteral("big.mmp: it is larger than 1 MiB")), qPrintable(chat));
+    QVERIFY2(chatHas(world.chat, ChatColour::Red, QStringLiteral("Skipped the map file ") + data + QStringLiteral("pipe.mmp: not a regular file")), qPrintable(chat));
+    QVERIFY2(chatHas(world.chat, ChatColour::Red, QStringLiteral("\"odd\\name.mmp\": the name has a folder part")), qPrintable(chat));
+    QVERIFY2(chatHas(world.chat, ChatColour::Red, QStringLiteral("\"nul.mmp\": the name is a Windows device name")), qPrintable(chat));
+}
+
+void TestMapManagement::mapNumberFollowsTheListersOrder_data()
+{
+    QTest::addColumn<FakeMapLister::Order>("order");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("number");
+    // a Alpha, b Bravo, "bad\x.mmp" (refused, keeps its place), c Charlie, d Alpha again.
+    QTest::newRow("first") << FakeMapLister::Order::ByName << QStringLiteral("Alpha") << 0;
+    QTest::newRow("after a refused name") << FakeMapLister::Order::ByName << QStringLiteral("Charlie") << 3;
+    QTest::newRow("unknown: the count") << FakeMapLister::Order::ByName << QStringLiteral("Nowhere") << 5;
+    QTest::newRow("exact, not a prefix") << FakeMapLister::Order::ByName << QStringLiteral("Alph") << 5;
+    QTest::newRow("the refused map is never chosen") << FakeMapLister::Order::ByName << QString() << 5;
+    QTest::newRow("reversed: first of two") << FakeMapLister::Order::Reversed << QStringLiteral("Alpha") << 0;
+    QTest::newRow("reversed") << FakeMapLister::Order::Reversed << QStringLiteral("Bravo") << 3;
+}
+
+void TestMapManagement::mapNumberFollowsTheListersOrder()
+{
+    QFETCH(FakeMapLister::Order, order);
+    QFETCH(QString, description);
+    QFETCH(int, number);
+
+    MapWorld world(order);
+    const QString data = world.folder(MapFolder::Data);
+    world.writeFile(data + QStringLiteral("a.mmp"), MapWorld::mapText(QStringLiteral("Alpha")));
+    world.writeFile(data + QStringLiteral("b.mmp"), MapWorld::mapText(QStringLiteral("Bravo")));
+    world.writeFile(data + QStringLiteral("bad\\x.mmp"), MapWorld::mapText(QStringLiteral("Charlie")));
+    world.writeFile(data + QStringLiteral("c.mmp"), MapWorld::mapText(QStringLiteral("Charlie")));
+    world.writeFile(data + QStringLiteral("d.mmp"), MapWorld::mapText(QStringLiteral("Alpha")));
+    QCOMPARE(Gta2MapOrder(world.paths).numberOf(description), number);
+}
+
+void TestMapManagement::mapNumberNeedsFiveLines()
+{
+    MapWorld world;
+    const QString data = world.folder(MapFolder::Data);
+    world.writeFile(data + QStringLiteral("a.mmp"), MapWorld::mapText(QStringLiteral("Alpha")));
+    world.writeFile(data + QStringLiteral("b.mmp"), "[MapFiles]\nGMPFile = b.gmp\nSTYFile = b.sty\nDescription = Short\n");
+    try {
+        Gta2MapOrder(world.paths).numberOf(QStringLiteral("Alpha"));
+        QFAIL("a map of four lines was numbered");
+    } catch (const LobbyError &e) {
+        QCOMPARE(e.description(), data + QStringLiteral("b.mmp has fewer than five lines, so it has no description"));
+    }
+}
+
+void TestMapManagement::fileRoutinesReportTheirFailures()
+{
+    MapWorld world;
+    const QString data = world.folder(MapFolder::Data);
+    const QString missing = data + QStringLiteral("missing.mmp");
+    const QString present = data + QStringLiteral("present.mmp");
+    world.writeFile(present, "x");
+    QFile input(missing);
+    QFile output(data + QStringLiteral("no-such-folder/out.mmp"));
+
+    QVERIFY(!world.files.copy(missing, present));
+    QVERIFY(!world.files.copy(present, data)); // onto a folder
+    QVERIFY(!world.files.remove(missing));
+    QVERIFY(!world.files.move(present, data)); // the copy fails: the source stays
+    QVERIFY(QFileInfo::exists(present));
+    QVERIFY(!world.files.open(input, CheckedFiles::Mode::Input));
+    QVERIFY(!world.files.open(output, CheckedFiles::Mode::Output));
+
+    const QStringList leads = {
+        QStringLiteral("Unable to copy ") + missing + QStringLiteral(" to ") + present + QStringLiteral(".  Error "),
+        QStringLiteral("Unable to copy ") + present + QStringLiteral(" to ") + data + QStringLiteral(".  Error "),
+        QStringLiteral("Unable to move ") + missing + QStringLiteral(".  Error "),
+        QStringLiteral("Unable to copy ") + present + QStringLiteral(" to ") + data + QStringLiteral(".  Error "),
+        QStringLiteral("Unable to open ") + missing + QStringLiteral(" for input.  Error "),
+        QStringLiteral("Unable to open ") + output.fileName() + QStringLiteral(" for output.  Error "),
+    };
+    QCOMPARE(world.chat.lines.size(), leads.size());
+    for (int i = 0; i < leads.size(); ++i) {
+        QCOMPARE(world.chat.lines.at(i).first, ChatColour::Red);
+        QVERIFY2(world.chat.lines.at(i).second.startsWith(leads.at(i)) && world.chat.lines.at(i).second.size() > leads.at(i).size(),
+                 qPrintable(world.chat.lines.at(i).second));
+    }
+}
+
+void TestMapManagement::copyReplacesTheTarget()
+{
+    MapWorld world;
+    const QString data = world.folder(MapFolder::Data);
+    world.writeFile(data + QStringLiteral("new.mmp"), "new");
+    world.writeFile(data + QStringLiteral("old.mmp"), "old, and longer");
+    QVERIFY(world.files.copy(data + QStringLiteral("new.mmp"), data + QStringLiteral("old.mmp")));
+    QFile copied(data + QStringLiteral("old.mmp"));
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), QByteArray("new"));
+    QVERIFY(world.files.move(data + QStringLiteral("new.mmp"), data + QStringLiteral("moved.mmp")));
+    QCOMPARE(world.names(MapFolder::Data), (QStringList{QStringLiteral("moved.mmp"), QStringLiteral("old.mmp")}));
+    QVERIFY(world.chat.lines.isEmpty());
+}
+
+void TestMapManagement::existsAsksAboutAFolderWithASlash()
+{
+    MapWorld world;
+    const QString data = world.folder(MapFolder::Data);
+    QVERIFY(!CheckedFiles::exists(data));
+    world.writeFile(data + QStringLiteral("a.mmp"), "x");
+    QVERIFY(CheckedFiles::exists(data));
+    QVERIFY(CheckedFiles::exists(data + QStringLiteral("a.mmp")));
+    QVERIFY(!CheckedFiles::exists(world.paths.folder(MapFolder::Data)));
+    QVERIFY(!CheckedFiles::exists(data + QStringLiteral("b.mmp")));
+}
+
+QTEST_GUILESS_MAIN(TestMapManagement)
+#include "tst_map_management.moc"
