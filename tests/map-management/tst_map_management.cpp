@@ -1,5 +1,5 @@
 #include "map_world.h"
-#include "source_line.h"
+#include "line_in_source.h"
 
 #include "common/lobby_error.h"
 #include "gta2/gta2_map_order.h"
