@@ -1,5 +1,4 @@
 #include "lobby_error.h"
-#include "common/source_line.h"
 
 QString failureText(const std::exception &e)
 {

@@ -372,7 +372,7 @@ void LobbyProtocol::advertiseHostedGame()
 {
     try {
         m_controls.setCreateGameEnabled(false);
-            const QString &code = m_player.countryCode();
+        const QString &code = m_player.countryCode();
         const int countryRow = code.isEmpty() ? 0 : std::max(0, m_countries.rowForCode(code));
         GameEntry own;
         own.host = m_session.currentNick();
@@ -388,7 +388,7 @@ void LobbyProtocol::advertiseHostedGame()
         own.lobbyVersion = LobbyVersion::text();
         // Updated in place or appended; the list keeps its order until the next sort.
         m_games.upsertGame(own);
-            if (m_roster.entry(m_session.currentNick())) {
+        if (m_roster.entry(m_session.currentNick())) {
             m_roster.setStatus(m_session.currentNick(), QStringLiteral("hosting"));
             m_session.setUserStatus(QStringLiteral("hosting"));
         }
