@@ -4,7 +4,10 @@
 #include "common/country_table.h"
 #include "common/lobby_error.h"
 #include "common/prompter.h"
+#include "gta2/create_game.h"
 #include "gta2/gta2_install.h"
+#include "gta2/gta2_starter.h"
+#include "gta2/host_window_finder.h"
 #include "gta2/gta2_manager.h"
 #include "irc/chat_commands.h"
 #include "irc/dispatcher.h"
@@ -18,6 +21,7 @@
 #include "protocol/alerts.h"
 #include "protocol/games_list.h"
 #include "protocol/lobby_protocol.h"
+#include "protocol/map_watcher.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/server_list.h"
 #include "settings/session_setting.h"
@@ -59,6 +63,13 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     m_commands = std::make_unique<ChatCommands>(*m_session, *m_roster, m_chat, m_controls);
     m_status = std::make_unique<StatusMonitor>(*m_session, *m_roster, *m_processCheck, m_controls, m_chat, prompter);
     m_probe = std::make_unique<ProbeGta2>(m_chat);
+    const auto report = [session = m_session.get()](const QString &text) { session->reportError(text); };
+    m_hostWindowFinder = std::make_unique<HostWindowFinder>(*m_windowDriver, m_chat, report);
+    m_starter = std::make_unique<Gta2Starter>(*m_gta2, *m_settings, *m_processCheck, *m_shellLauncher, *m_hostWindowFinder, m_controls,
+                                              m_chat, report, m_environment.homeFolder);
+    m_createGame = std::make_unique<CreateGame>(CreateGame::Services{*m_gta2, *m_settings, m_player, *m_processCheck, *m_mapLister, *m_probe,
+                                                                     *m_starter, m_chat, report, m_environment.homeFolder});
+    m_mapWatcher = std::make_unique<MapWatcher>(*m_protocol, *m_session, *m_settings, *m_gta2, *m_mapLister, m_chat);
     wireModules();
     m_controls.setCaption(AppInfo::caption());
 }
@@ -94,6 +105,10 @@ void Lobby::wireModules()
     connect(m_status.get(), &StatusMonitor::hostedGameEnded, this, [protocol] { protocol->withdrawHostedGame(); });
     connect(m_probe.get(), &ProbeGta2::gameAnswered, this, [protocol] { protocol->advertiseHostedGame(); });
     connect(m_probe.get(), &ProbeGta2::gameSilent, this, [protocol] { protocol->withdrawHostedGame(); });
+    // A host launch offers its game; the probe announces it once GTA2's session is up, and by then
+    // nobody needs to press GTA2's create button any more.
+    connect(m_createGame.get(), &CreateGame::hostOffered, this, [protocol](const HostOffer &offer) { protocol->offerGame(offer); });
+    connect(m_probe.get(), &ProbeGta2::sessionCreated, m_hostWindowFinder.get(), &HostWindowFinder::stop);
 
     // A failing chat line reports itself and tells the user once, as the history cannot.
     m_chat.setFailureHandler([this](int line, const QString &text) {
@@ -177,6 +192,7 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
             return StartUpResult::Exit;
         }
         m_status->start();
+        m_mapWatcher->start();
         if (m_settings->record().ConnectOnStartup) {
             m_chat.show(ChatColour::Black, QStringLiteral("Connecting..."));
             m_session->signIn();
@@ -185,6 +201,7 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
         m_chat.show(ChatColour::Black, QStringLiteral("Error during startup:") + failureText(e) + QLatin1Char(' ')
                     + QString::number(errorNumber(e)) + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
         m_status->start();
+        m_mapWatcher->start();
         if (m_settings->record().ConnectOnStartup)
             m_session->signIn();
     }

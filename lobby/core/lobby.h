@@ -15,6 +15,10 @@
 #include <memory>
 
 class Alerts;
+class CreateGame;
+class Gta2Starter;
+class HostWindowFinder;
+class MapWatcher;
 class ChatCommands;
 class CountryTable;
 class Dispatcher;
@@ -81,6 +85,10 @@ public:
     ShellLauncher &shellLauncher() { return *m_shellLauncher; }
     MapLister &mapLister() { return *m_mapLister; }
     Prompter &prompter() { return *m_environment.prompter; }
+    CreateGame &createGame() { return *m_createGame; }
+    Gta2Starter &gta2Starter() { return *m_starter; }
+    HostWindowFinder &hostWindowFinder() { return *m_hostWindowFinder; }
+    MapWatcher &mapWatcher() { return *m_mapWatcher; }
     const CountryTable &countries() const;
     const LobbyEnvironment &environment() const { return m_environment; }
 
@@ -119,5 +127,9 @@ private:
     std::unique_ptr<ChatCommands> m_commands;
     std::unique_ptr<StatusMonitor> m_status;
     std::unique_ptr<ProbeGta2> m_probe;
+    std::unique_ptr<HostWindowFinder> m_hostWindowFinder;
+    std::unique_ptr<Gta2Starter> m_starter;
+    std::unique_ptr<CreateGame> m_createGame;
+    std::unique_ptr<MapWatcher> m_mapWatcher;
     std::function<void()> m_layoutWriter;
 };

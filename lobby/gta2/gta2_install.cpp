@@ -73,6 +73,15 @@ void Gta2Install::requireExecutable(std::function<void(bool)> answer)
     });
 }
 
+void Gta2Install::ensureBeforeLaunch(std::function<void(bool)> answer)
+{
+    if (hasExecutable()) {
+        answer(true);
+        return;
+    }
+    browseForFolder([this, answer = std::move(answer)](bool) { answer(hasExecutable()); });
+}
+
 QString Gta2Install::searchFolder()
 {
     const QString stored = m_settings.text(Setting::Gta2Folder);

@@ -33,6 +33,9 @@ public:
     // folder until it does. `answer(false)` when the user cancelled the question.
     void checkBeforeSignIn(std::function<void(bool found)> answer);
 
+    // Before a launch: when the folder lacks gta2.exe the folder dialog opens once; `answer(found)`.
+    void ensureBeforeLaunch(std::function<void(bool found)> answer);
+
     // Writes GTA2's network settings for the join address (empty: a local-network search).
     void writeNetworkSettings(const QString &joinAddress);
     // Starts GTA2 to join the game at `address` (the command-line join).

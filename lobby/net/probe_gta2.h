@@ -25,7 +25,10 @@ public:
     ~ProbeGta2() override;
 
     // (Re)opens the listener for answers. On failure shows the reason in the chat and returns false.
-    bool startListening(quint16 port = kListenPort);
+    bool startListening(quint16 port);
+    // Listens on the host port: 2300, where GTA2 answers, unless a test moved it.
+    bool startListening() { return startListening(m_hostPort); }
+    void setHostPort(quint16 port) { m_hostPort = port; }
     // The port answers come to; 0 while not listening.
     quint16 listeningPort() const { return m_listener.isListening() ? m_listener.serverPort() : 0; }
     // Where the request goes on 127.0.0.1.
@@ -63,6 +66,7 @@ private:
     QList<QTcpSocket *> m_connections;
     QTimer m_probeTimer;
     quint16 m_enumerationPort = kEnumerationPort;
+    quint16 m_hostPort = kListenPort;
     bool m_probeSeen = false;
     qint32 m_probeSilentTicks = 0;
 };

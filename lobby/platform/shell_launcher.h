@@ -21,4 +21,6 @@ public:
 
     // Done once the shell has started the program (it does not wait for it to end).
     virtual ActionResult open(const Request &request) = 0;
+    // A path of this system as the started program names it (for a path passed as a parameter).
+    virtual QString programPath(const QString &localPath) = 0;
 };

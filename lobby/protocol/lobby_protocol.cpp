@@ -368,6 +368,25 @@ QString LobbyProtocol::announcementLine(const QString &target) const
            + QLatin1Char('/') + m_hostedGame.hamachiNetwork + QLatin1Char('/') + m_hostedGame.comment + QLatin1Char('/');
 }
 
+void LobbyProtocol::offerGame(const HostOffer &offer)
+{
+    m_hostedGame.mapDescription = offer.mapDescription;
+    m_hostedGame.mmpFile = offer.mmpFile;
+    m_hostedGame.locked = offer.locked;
+    m_hostedGame.password = offer.password;
+    m_hostedGame.hamachiNetwork = offer.hamachiNetwork;
+    m_hostedGame.hamachiPassword = offer.hamachiPassword;
+    m_hostedGame.comment = offer.comment;
+    m_hostedGame.lastMapIndex = offer.lastMapIndex;
+}
+
+void LobbyProtocol::changeHostedMap(const QString &description, const QString &mmpFile)
+{
+    m_hostedGame.mapDescription = description;
+    m_hostedGame.mmpFile = mmpFile;
+    advertiseHostedGame();
+}
+
 void LobbyProtocol::advertiseHostedGame()
 {
     try {

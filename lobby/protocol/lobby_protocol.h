@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gta2/host_offer.h"
 #include "hosted_game.h"
 #include "net/host_name_resolver.h"
 #include "pending_join.h"
@@ -59,6 +60,12 @@ public:
     // The user's game while hosting; the host launch fills it.
     const HostedGame &hostedGame() const { return m_hostedGame; }
     void setHostedGame(const HostedGame &game) { m_hostedGame = game; }
+    // A host launch's game: its values replace the hosted game's; whether it is announced stays.
+    void offerGame(const HostOffer &offer);
+    // GTA2's map number as the map watcher last saw it.
+    void setLastMapIndex(int index) { m_hostedGame.lastMapIndex = index; }
+    // The host picked another map in GTA2's network window: announce the game again with it.
+    void changeHostedMap(const QString &description, const QString &mmpFile);
     // The guest's join exchange in progress, and what the grant brought.
     const PendingJoin &pendingJoin() const { return m_pendingJoin; }
     const QString &joinHamachiPassword() const { return m_joinHamachiPassword; }

@@ -116,6 +116,12 @@ void LobbySettingsStore::setText(Setting setting, const QString &text, SourceLin
     RegistryValues(*d->registry).write(RegRoot::CurrentUser, key.keyPath(), key.storedName(), RegType::Sz, text, where);
 }
 
+void LobbySettingsStore::setNumber(Setting setting, quint32 value, SourceLine where)
+{
+    const SettingKey &key = settingKey(setting);
+    RegistryValues(*d->registry).write(RegRoot::CurrentUser, key.keyPath(), key.storedName(), RegType::Dword, value, where);
+}
+
 bool LobbySettingsStore::hasProgramValue(const QString &name)
 {
     return d->registry->read(RegRoot::CurrentUser, programKey(), name).has_value();

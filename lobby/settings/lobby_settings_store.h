@@ -44,6 +44,8 @@ public:
     // caller decides what stands for it); protected values go through readProtected/writeProtected.
     QString text(Setting setting);
     void setText(Setting setting, const QString &text, SourceLine where = SourceLine::current());
+    // Stores a number as a 32-bit registry number (read back by text() as its decimal text).
+    void setNumber(Setting setting, quint32 value, SourceLine where = SourceLine::current());
 
     // Whether the program key holds a value of that name (of any type).
     bool hasProgramValue(const QString &name);

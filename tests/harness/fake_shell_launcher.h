@@ -15,4 +15,6 @@ public:
         opened << request;
         return failure.isEmpty() ? ActionResult::done() : ActionResult::failed(failure);
     }
+    // Paths as a Windows program on drive Z: would name them.
+    QString programPath(const QString &localPath) override { return QStringLiteral("Z:") + QString(localPath).replace(QLatin1Char('/'), QLatin1Char('\\')); }
 };

@@ -55,3 +55,9 @@ ActionResult WineShellLauncher::open(const Request &request)
                             + showWord(request.show);
     return WineHelperClient::actionResult(m_helper->request(line, kOpenTimeoutMs));
 }
+
+QString WineShellLauncher::programPath(const QString &localPath)
+{
+    const QString windowsPath = WinePrefix::toWindowsPath(m_helper->prefix(), localPath);
+    return windowsPath.isEmpty() ? localPath : windowsPath;
+}

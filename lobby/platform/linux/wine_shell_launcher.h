@@ -13,6 +13,8 @@ public:
     explicit WineShellLauncher(std::shared_ptr<WineHelperClient> helper);
 
     ActionResult open(const Request &request) override;
+    // The Wine name of the path ("Z:\\home\\..."); the path itself when no drive of the prefix reaches it.
+    QString programPath(const QString &localPath) override;
 
 private:
     std::shared_ptr<WineHelperClient> m_helper;

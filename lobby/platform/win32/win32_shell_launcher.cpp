@@ -34,3 +34,8 @@ ActionResult Win32ShellLauncher::open(const Request &request)
                                                        QDir::toNativeSeparators(request.folder).toStdWString(), showOf(request.show));
     return result.ok ? ActionResult::done() : ActionResult::failed(QString::fromStdWString(result.reason));
 }
+
+QString Win32ShellLauncher::programPath(const QString &localPath)
+{
+    return QDir::toNativeSeparators(localPath);
+}

@@ -6,4 +6,5 @@
 class Win32ShellLauncher : public ShellLauncher {
 public:
     ActionResult open(const Request &request) override;
+    QString programPath(const QString &localPath) override;
 };

@@ -1,0 +1,284 @@
+#include "create_game.h"
+
+#include "common/app_info.h"
+#include "common/chat_sink.h"
+#include "common/lobby_error.h"
+#include "common/local_player.h"
+#include "gta2/checked_files.h"
+#include "gta2/gta2_install.h"
+#include "gta2/gta2_map_order.h"
+#include "gta2/gta2_network_settings.h"
+#include "gta2/gta2_starter.h"
+#include "gta2/gta2_version_switch.h"
+#include "gta2/map_folder_choice.h"
+#include "gta2/map_keeper.h"
+#include "gta2/map_list_builder.h"
+#include "gta2/map_paths.h"
+#include "gta2/map_variant_copier.h"
+#include "gta2/map_write_test.h"
+#include "net/probe_gta2.h"
+#include "platform/process_check.h"
+#include "settings/lobby_settings_store.h"
+#include "settings/registry_values.h"
+
+namespace {
+
+const QString kGta2Exe = QStringLiteral("gta2.exe");
+const QString kDebugKey = QStringLiteral("software\\dma design ltd\\gta2\\Debug\\");
+
+QString checkBoxText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+CreateGame::CreateGame(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+}
+
+void CreateGame::open()
+{
+    Gta2Install &gta2 = m_services.gta2;
+    gta2.refreshVersion();
+    gta2.ensureBeforeLaunch([this](bool found) {
+        if (!found)
+            return;
+        try {
+            prepareGta2();
+        } catch (const std::exception &e) {
+            const QString line = QString::number(failureLine(e));
+            m_services.chat.show(ChatColour::Red, QStringLiteral("Error hosting: ") + failureText(e));
+            m_services.report(QStringLiteral("Error hosting: ") + failureText(e) + QLatin1Char(' ') + line);
+            return;
+        }
+        setUp();
+        emit showRequested();
+    });
+}
+
+// GTA2 hosts on this computer: no address to join, the lobby's own settings written.
+void CreateGame::prepareGta2()
+{
+    m_services.player.setJoinAddress(QStringLiteral("127.0.0.1"));
+    RegistryValues registry(m_services.settings.registry());
+    for (const QString &name : {QStringLiteral("TCPIPAddrStringd"), QStringLiteral("TCPIPAddrStrings")}) {
+        const QVariant value = registry.read(RegRoot::LocalMachine, Gta2NetworkSettings::networkKey(), name);
+        if (value.isValid() && !value.toString().isEmpty())
+            registry.remove(RegRoot::LocalMachine, Gta2NetworkSettings::networkKey(), name);
+    }
+    if (m_services.player.countryCode() == QLatin1String("FFFFFFFF"))
+        m_services.player.setCountryCode(QString());
+    m_services.gta2.writeNetworkSettings(m_services.player.joinAddress());
+}
+
+void CreateGame::setUp()
+{
+    m_maps = MapList();
+    m_initialRow = -1;
+    m_status.addStatus(QStringLiteral(
+        "GTA2 is only able to find the first 100 MMP files in the GTA2\\data folder.  Rockstar must have thought we would never need "
+        "that many files but they were wrong.  Anywhere Lobby tries to work around that limit by keeping 95 or less MMP files in your "
+        "data folder and all other MMP files are moved to data\\tempMMP.  The reason it leaves 95 instead of 100 is so that when you "
+        "join or host a game with an MMP file that is only in your tempMMP folder, it can copy the 2-6 player versions of that MMP "
+        "into your data folder."));
+    try {
+        m_placement = HostWindowPlacement::load(m_services.settings);
+        Gta2VersionSwitch versions(m_services.gta2, m_services.chat);
+        m_versionChoices = versions.choices();
+        m_initialVersion = Gta2VersionSwitch::initialChoice(m_versionChoices, m_services.gta2.versionLabel());
+        buildMapList();
+        if (m_maps.rowCount() == 0) {
+            m_services.chat.show(ChatColour::Red, QStringLiteral("You don't have any MMP files!"));
+            m_status.addStatus(QStringLiteral("You don't have any MMP files!"));
+            return;
+        }
+        bool ok = false;
+        const int stored = m_services.settings.text(Setting::MapIndex).toInt(&ok);
+        m_initialRow = ok && stored >= 1 && stored <= m_maps.rowCount() ? stored - 1 : 0;
+        restoreEntries();
+    } catch (const std::exception &e) {
+        const QString line = QString::number(failureLine(e));
+        tellBoth(QStringLiteral("Error during hosting: ") + failureText(e) + QStringLiteral(" - Line: ") + line);
+        m_services.report(QStringLiteral("frmHost load error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
+    }
+}
+
+void CreateGame::buildMapList()
+{
+    CheckedFiles files(m_services.chat);
+    MapPaths paths(m_services.gta2.folder(), m_services.maps, m_services.chat);
+    MapFolder folder = MapFolder::Data;
+    if (MapWriteTest(m_services.gta2.folder(), m_status).passes()) {
+        MapKeeper(paths, files, m_services.lobbyFolder, m_status, m_services.chat, m_services.report).keepMaps(m_selectedMapFile);
+        folder = MapFolderChoice(paths, files, m_status).choose();
+    } else {
+        m_services.chat.show(ChatColour::Olive, QStringLiteral("Unable to write to GTA2 data folder.  Skipping map management."));
+    }
+    m_maps = MapListBuilder(paths, m_status, m_services.chat).build(folder);
+}
+
+void CreateGame::restoreEntries()
+{
+    LobbySettingsStore &settings = m_services.settings;
+    m_entries.passwordOn = settings.text(Setting::HostPasswordOn).toInt() == 1;
+    m_entries.hamachiOn = settings.text(Setting::HamachiOn).toInt() == 1;
+    m_entries.password = settings.readProtected(settingKey(Setting::HostPassword).storedName());
+    m_entries.comment = settings.text(Setting::Comment);
+    m_entries.hamachiNetwork = settings.text(Setting::HamachiNetwork);
+    m_entries.hamachiPassword = settings.readProtected(settingKey(Setting::HamachiPassword).storedName());
+}
+
+void CreateGame::storePlacement(const HostWindowPlacement &placement)
+{
+    try {
+        placement.store(m_services.settings);
+        m_placement = placement;
+    } catch (const std::exception &) {
+        // The store has told the user; the window closes all the same.
+    }
+}
+
+QString CreateGame::captionFor(int row) const
+{
+    if (row < 0 || row >= m_maps.rowCount())
+        return AppInfo::productName() + QStringLiteral(" - create game");
+    return AppInfo::productName() + QStringLiteral(" - Create Game - ") + m_maps.description(row);
+}
+
+void CreateGame::tellBoth(const QString &text)
+{
+    m_services.chat.show(ChatColour::Red, text);
+    m_status.addStatus(text);
+}
+
+void CreateGame::launch(const HostEntries &entries, int row, const QString &version)
+{
+    try {
+        if (m_services.processes.isRunning(kGta2Exe)) {
+            tellBoth(QStringLiteral("GTA2 is already running.  Close GTA2 and the GTA2 network window and try again."));
+            return;
+        }
+        if (!m_services.probe.startListening())
+            return;
+        m_services.probe.setTimerEnabled(true);
+        rememberEntries(entries);
+        Gta2VersionSwitch(m_services.gta2, m_services.chat).switchTo(version);
+        HostOffer offer = offerFor(entries);
+        if (m_maps.rowCount() > 0) {
+            chooseMap(offer, row);
+            m_status.clear();
+            emit closeRequested();
+            emit hostOffered(offer);
+            m_services.starter.host(offer);
+        } else {
+            emit hostOffered(offer);
+            m_services.starter.host(offer);
+            emit closeRequested();
+        }
+    } catch (const std::exception &e) {
+        const QString line = QString::number(failureLine(e));
+        tellBoth(QStringLiteral("Error during launch: ") + failureText(e) + QStringLiteral(" - Line: ") + line);
+        m_services.report(QStringLiteral("cmdLaunchGTA2 error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
+    }
+}
+
+// The four text entries are remembered only when filled, so an empty box keeps the last one.
+void CreateGame::rememberEntries(const HostEntries &entries)
+{
+    LobbySettingsStore &settings = m_services.settings;
+    settings.setText(Setting::HostPasswordOn, checkBoxText(entries.passwordOn));
+    if (!entries.password.isEmpty())
+        settings.writeProtected(settingKey(Setting::HostPassword).storedName(), entries.password);
+    if (!entries.comment.isEmpty())
+        settings.setText(Setting::Comment, entries.comment);
+    settings.setText(Setting::HamachiOn, checkBoxText(entries.hamachiOn));
+    if (!entries.hamachiNetwork.isEmpty())
+        settings.setText(Setting::HamachiNetwork, entries.hamachiNetwork);
+    if (!entries.hamachiPassword.isEmpty())
+        settings.writeProtected(settingKey(Setting::HamachiPassword).storedName(), entries.hamachiPassword);
+    m_entries = entries;
+}
+
+HostOffer CreateGame::offerFor(const HostEntries &entries)
+{
+    HostOffer offer;
+    offer.comment = entries.comment.isEmpty() ? QStringLiteral("-") : entries.comment;
+    if (!entries.password.isEmpty() && entries.passwordOn) {
+        offer.locked = QStringLiteral("Y");
+        offer.password = entries.password;
+    }
+    if (entries.hamachiOn)
+        m_services.chat.show(ChatColour::Olive, QStringLiteral("Hosting on Hamachi is not available in this version; the game is announced without it."));
+    // Without a Hamachi network there is no Hamachi password to hand out.
+    offer.hamachiNetwork = QStringLiteral("-");
+    offer.hamachiPassword.clear();
+    return offer;
+}
+
+void CreateGame::chooseMap(HostOffer &offer, int row)
+{
+    if (row < 0 || row >= m_maps.rowCount())
+        throw LobbyError(QStringLiteral("No map is selected."));
+    offer.mapDescription = m_maps.description(row);
+    offer.mmpFile = m_maps.fileName(row);
+    m_selectedMapFile = offer.mmpFile;
+
+    CheckedFiles files(m_services.chat);
+    MapPaths paths(m_services.gta2.folder(), m_services.maps, m_services.chat);
+    MapKeeper(paths, files, m_services.lobbyFolder, m_status, m_services.chat, m_services.report).keepMaps(offer.mmpFile);
+    if (offer.mmpFile.size() > 5 && MapWriteTest(m_services.gta2.folder(), m_status).passes())
+        MapVariantCopier(paths, files).copyForHost(offer.mmpFile, m_status);
+    m_services.settings.setNumber(Setting::MapIndex, quint32(row + 1));
+    offer.lastMapIndex = Gta2MapOrder(paths).numberOf(offer.mapDescription);
+    RegistryValues(m_services.settings.registry())
+        .write(RegRoot::LocalMachine, Gta2NetworkSettings::networkKey(), QStringLiteral("map_index"), RegType::Dword,
+               quint32(offer.lastMapIndex));
+}
+
+QString CreateGame::cell(int row, const QString &header) const
+{
+    const int column = int(m_maps.headers().indexOf(header));
+    return column >= 0 ? m_maps.row(row).at(column) : QStringLiteral("-");
+}
+
+void CreateGame::testSinglePlayer(int row, const QString &version)
+{
+    try {
+        if (m_maps.rowCount() == 0) {
+            m_status.addStatus(QStringLiteral("No maps found!"));
+            return;
+        }
+        if (row < 0 || row >= m_maps.rowCount())
+            throw LobbyError(QStringLiteral("No map is selected."));
+        m_services.settings.setNumber(Setting::MapIndex, quint32(row + 1));
+        if (m_services.processes.isRunning(kGta2Exe)) {
+            tellBoth(QStringLiteral("GTA2 is already open.  I can't open it again."));
+            return;
+        }
+        Gta2VersionSwitch(m_services.gta2, m_services.chat).switchTo(version);
+        writeDebugValues(row);
+        if (!m_services.gta2.hasExecutable()) {
+            tellBoth(QStringLiteral("Can't find ") + m_services.gta2.executable());
+            return;
+        }
+        const ActionResult started = m_services.starter.startSinglePlayer();
+        if (!started.ok)
+            throw LobbyError(started.reason);
+    } catch (const std::exception &e) {
+        const QString line = QString::number(failureLine(e));
+        tellBoth(QStringLiteral("Error during 1 player test: ") + failureText(e) + QStringLiteral(" - Line: ") + line);
+        m_services.report(QStringLiteral("1p error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
+    }
+}
+
+void CreateGame::writeDebugValues(int row)
+{
+    RegistryValues registry(m_services.settings.registry());
+    registry.write(RegRoot::LocalMachine, kDebugKey, QStringLiteral("mapname"), RegType::Sz, cell(row, QStringLiteral("GMPFile")));
+    registry.write(RegRoot::LocalMachine, kDebugKey, QStringLiteral("scriptName"), RegType::Sz, cell(row, QStringLiteral("SCRFile")));
+    registry.write(RegRoot::LocalMachine, kDebugKey, QStringLiteral("stylename"), RegType::Sz, cell(row, QStringLiteral("STYFile")));
+    registry.write(RegRoot::LocalMachine, kDebugKey, QStringLiteral("skip_frontend"), RegType::Dword, quint32(0));
+}

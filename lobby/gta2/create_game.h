@@ -1,0 +1,99 @@
+#pragma once
+
+#include "gta2/host_entries.h"
+#include "gta2/host_offer.h"
+#include "gta2/host_window_placement.h"
+#include "gta2/map_list.h"
+#include "gta2/status_box.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class ChatSink;
+class Gta2Install;
+class Gta2Starter;
+class LobbySettingsStore;
+class LocalPlayer;
+class MapLister;
+class ProbeGta2;
+class ProcessCheck;
+
+// The create-game window without its widgets: what it shows when it opens (the map list, the version
+// choices, the remembered entries and placement, the status box) and its two launch buttons, the host
+// launch and the single-player map test. The window binds to it; the tests drive it directly.
+class CreateGame : public QObject {
+    Q_OBJECT
+
+public:
+    using Report = std::function<void(const QString &text)>;
+
+    struct Services {
+        Gta2Install &gta2;
+        LobbySettingsStore &settings;
+        LocalPlayer &player;
+        ProcessCheck &processes;
+        MapLister &maps;
+        ProbeGta2 &probe;
+        Gta2Starter &starter;
+        ChatSink &chat;
+        Report report;     // a failure report for the collector bot
+        QString lobbyFolder; // holds keep.ini
+    };
+
+    explicit CreateGame(Services services, QObject *parent = nullptr);
+
+    // Create Game: prepares GTA2 for hosting, sets the window's contents up and asks for the window
+    // (showRequested). Stops silently when the player does not point the lobby at a GTA2 folder.
+    void open();
+
+    StatusBox &status() { return m_status; }
+    const MapList &maps() const { return m_maps; }
+    const QStringList &versionChoices() const { return m_versionChoices; }
+    int initialVersion() const { return m_initialVersion; }
+    // The 0-based row that starts selected; -1 when the list is empty.
+    int initialRow() const { return m_initialRow; }
+    // The entries of the last launch, restored when the list has rows.
+    const HostEntries &entries() const { return m_entries; }
+    const HostWindowPlacement &placement() const { return m_placement; }
+    void storePlacement(const HostWindowPlacement &placement);
+    // "Anywhere Lobby - Create Game - " + the map's description.
+    QString captionFor(int row) const;
+    // The map file hosted last; map keeping keeps it in GTA2's data folder.
+    QString selectedMapFile() const { return m_selectedMapFile; }
+
+    // The launch button: `row` is the selected map row (ignored when the list is empty).
+    void launch(const HostEntries &entries, int row, const QString &version);
+    // The single-player test button.
+    void testSinglePlayer(int row, const QString &version);
+
+signals:
+    // The contents are set up: show the window (modal over the main window).
+    void showRequested();
+    // A host launch succeeded: close the window.
+    void closeRequested();
+    // The game the launch offers; the lobby announces it once GTA2's session answers.
+    void hostOffered(const HostOffer &offer);
+
+private:
+    void prepareGta2();
+    void setUp();
+    void buildMapList();
+    void restoreEntries();
+    void rememberEntries(const HostEntries &entries);
+    HostOffer offerFor(const HostEntries &entries);
+    void chooseMap(HostOffer &offer, int row);
+    void writeDebugValues(int row);
+    QString cell(int row, const QString &header) const;
+    void tellBoth(const QString &text);
+
+    Services m_services;
+    StatusBox m_status;
+    MapList m_maps;
+    QStringList m_versionChoices;
+    int m_initialVersion = 0;
+    int m_initialRow = -1;
+    HostEntries m_entries;
+    HostWindowPlacement m_placement;
+    QString m_selectedMapFile;
+};

@@ -1,0 +1,80 @@
+#include "gta2_starter.h"
+
+#include "common/chat_sink.h"
+#include "common/lobby_controls.h"
+#include "common/lobby_error.h"
+#include "gta2/gta2_install.h"
+#include "gta2/host_offer.h"
+#include "gta2/host_window_finder.h"
+#include "platform/process_check.h"
+#include "platform/shell_launcher.h"
+#include "platform/windows_argument.h"
+#include "settings/lobby_settings_store.h"
+
+#include <QFileInfo>
+
+Gta2Starter::Gta2Starter(Gta2Install &gta2, LobbySettingsStore &settings, ProcessCheck &processes, ShellLauncher &shell,
+                         HostWindowFinder &finder, LobbyControls &controls, ChatSink &chat, Report report, QString lobbyFolder)
+    : m_gta2(gta2)
+    , m_settings(settings)
+    , m_processes(processes)
+    , m_shell(shell)
+    , m_finder(finder)
+    , m_controls(controls)
+    , m_chat(chat)
+    , m_report(std::move(report))
+    , m_lobbyFolder(std::move(lobbyFolder))
+{
+}
+
+bool Gta2Starter::addOnUsed() const
+{
+    return m_settings.record().NETPANEL != 0 && QFileInfo(addOnPath()).isFile();
+}
+
+QString Gta2Starter::addOnParameters(AddOnMode mode, const QString &comment) const
+{
+    QString folder = m_gta2.folder();
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return (mode == AddOnMode::Host ? QStringLiteral("-C ") : QStringLiteral("-J ")) + windowsArgument(comment) + QLatin1Char(' ')
+           + windowsArgument(m_shell.programPath(folder));
+}
+
+ActionResult Gta2Starter::start(const QString &program, const QString &parameters)
+{
+    ShellLauncher::Request request;
+    request.file = program;
+    request.parameters = parameters;
+    request.folder = m_gta2.folder();
+    return m_shell.open(request);
+}
+
+void Gta2Starter::host(const HostOffer &offer)
+{
+    try {
+        m_gta2.checkAudioFiles();
+        if (m_processes.isRunning(QStringLiteral("gta2.exe"))) {
+            m_chat.show(ChatColour::Olive, QStringLiteral("Unable to host.  Make sure GTA2 and the GTA2 network window are closed.  If you just "
+                                                          "closed GTA2 then wait a few seconds and try hosting again."));
+            m_controls.setCreateGameEnabled(true);
+            return;
+        }
+        const bool addOn = addOnUsed();
+        m_finder.start(addOn);
+        m_chat.show(ChatColour::Olive, QStringLiteral("hosting game ") + offer.mapDescription);
+        const ActionResult started = addOn ? start(addOnPath(), addOnParameters(AddOnMode::Host, offer.comment))
+                                           : start(m_gta2.executable(), QStringLiteral("-n"));
+        if (!started.ok)
+            throw LobbyError(started.reason);
+    } catch (const std::exception &e) {
+        const QString line = QString::number(failureLine(e));
+        m_chat.show(ChatColour::Black, QStringLiteral("Error during host function: ") + failureText(e) + QStringLiteral(", Line: ") + line);
+        m_report(QStringLiteral("Error during host function: ") + failureText(e) + QLatin1Char(' ') + line);
+    }
+}
+
+ActionResult Gta2Starter::startSinglePlayer()
+{
+    return start(m_gta2.executable(), QString());
+}

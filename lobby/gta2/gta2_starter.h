@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/action_result.h"
+
+#include <QString>
+#include <functional>
+
+class ChatSink;
+class Gta2Install;
+class HostWindowFinder;
+class LobbyControls;
+class LobbySettingsStore;
+class ProcessCheck;
+class ShellLauncher;
+struct HostOffer;
+
+// Starts GTA2: in network mode for hosting (directly with "-n", or through the add-on netpanel, which
+// starts GTA2 itself) and without parameters for the single-player map test.
+class Gta2Starter {
+public:
+    using Report = std::function<void(const QString &text)>;
+    enum class AddOnMode { Host, Join };
+
+    Gta2Starter(Gta2Install &gta2, LobbySettingsStore &settings, ProcessCheck &processes, ShellLauncher &shell,
+                HostWindowFinder &finder, LobbyControls &controls, ChatSink &chat, Report report, QString lobbyFolder);
+
+    // The add-on is used when "Enhance GTA2 network window" is on and netpanel.exe is in the lobby's folder.
+    bool addOnUsed() const;
+    QString addOnPath() const { return m_lobbyFolder + QStringLiteral("netpanel.exe"); }
+    // The add-on's parameters: "-C" or "-J", the comment and the GTA2 folder, each one argument.
+    QString addOnParameters(AddOnMode mode, const QString &comment) const;
+
+    // The second half of a host launch: GTA2 (or the add-on) started in network mode, and the search
+    // for GTA2's network window begun. Reports its own failures.
+    void host(const HostOffer &offer);
+    // GTA2 started without parameters, as the single-player test wants it.
+    ActionResult startSinglePlayer();
+
+private:
+    ActionResult start(const QString &program, const QString &parameters);
+
+    Gta2Install &m_gta2;
+    LobbySettingsStore &m_settings;
+    ProcessCheck &m_processes;
+    ShellLauncher &m_shell;
+    HostWindowFinder &m_finder;
+    LobbyControls &m_controls;
+    ChatSink &m_chat;
+    Report m_report;
+    QString m_lobbyFolder;
+};

@@ -1,0 +1,54 @@
+#include "host_window_finder.h"
+
+#include "common/chat_sink.h"
+#include "common/lobby_error.h"
+#include "platform/window_driver.h"
+
+const QStringList &HostWindowFinder::networkWindowTitles()
+{
+    static const QStringList titles = {QStringLiteral("Network GTA2"), QStringLiteral("GTA2 en r\u00e9seau"), QStringLiteral("Netzwerk GTA2"),
+                                       QStringLiteral("GTA2 en red"), QStringLiteral("Rete GTA2")};
+    return titles;
+}
+
+HostWindowFinder::HostWindowFinder(WindowDriver &windows, ChatSink &chat, Report report, QObject *parent)
+    : QObject(parent)
+    , m_windows(windows)
+    , m_chat(chat)
+    , m_report(std::move(report))
+{
+    m_timer.setInterval(kTickMs);
+    connect(&m_timer, &QTimer::timeout, this, &HostWindowFinder::onFindTick);
+}
+
+void HostWindowFinder::start(bool addOnPresses)
+{
+    m_addOnPresses = addOnPresses;
+    m_timer.start();
+}
+
+void HostWindowFinder::onFindTick()
+{
+    try {
+        const auto window = m_windows.findWindow(networkWindowTitles());
+        if (!window)
+            return;
+        m_timer.stop();
+        if (m_addOnPresses) {
+            emit windowHandled();
+            return;
+        }
+        const ActionResult pressed = m_windows.sendAltC(*window);
+        if (!pressed.ok) {
+            const int line = SourceLine::current().line();
+            m_chat.show(ChatColour::Red, QStringLiteral("Error sending Alt + C to GTA2 window: ") + pressed.reason);
+            m_report(QStringLiteral("timerFindHostWindow error:0 ") + pressed.reason + QLatin1Char(' ') + QString::number(line));
+            return;
+        }
+        emit windowHandled();
+    } catch (const std::exception &e) {
+        const int line = failureLine(e);
+        m_chat.show(ChatColour::Black, QStringLiteral("timerFindHostWindow error: Line ") + QString::number(line) + QLatin1Char(' ') + failureText(e));
+        m_report(QStringLiteral("timerFindHostWindow error:") + failureText(e) + QString::number(line));
+    }
+}
