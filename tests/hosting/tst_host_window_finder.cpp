@@ -1,0 +1,84 @@
+// After a host launch the lobby looks for GTA2's network window in any of its languages and presses
+// its create button, unless the add-on does; it keeps looking until the window is there.
+#include "chat_colour_name.h"
+#include "fake_window_driver.h"
+
+#include "common/chat_sink.h"
+#include "gta2/host_window_finder.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordingChat : public ChatSink {
+public:
+    QStringList lines;
+    void show(ChatColour colour, const QString &text) override { lines << chatColourName(colour) + u'|' + text; }
+};
+
+} // namespace
+
+class HostWindowFinderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tick_data();
+    void tick();
+};
+
+void HostWindowFinderTest::tick_data()
+{
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<bool>("addOn");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<bool>("stillLooking");
+    QTest::addColumn<QStringList>("chat");
+
+    QTest::newRow("no window yet") << QStringList{u"Notepad"_s} << false << u""_s << QStringList() << true << QStringList();
+    QTest::newRow("English") << QStringList{u"Network GTA2"_s} << false << u""_s << QStringList{u"altc Network GTA2"_s} << false
+                             << QStringList();
+    QTest::newRow("French") << QStringList{u"GTA2 en r\u00e9seau"_s} << false << u""_s << QStringList{u"altc GTA2 en r\u00e9seau"_s}
+                            << false << QStringList();
+    QTest::newRow("Italian") << QStringList{u"Rete GTA2"_s} << false << u""_s << QStringList{u"altc Rete GTA2"_s} << false << QStringList();
+    // The titles are tried in a fixed order, not in the order the windows were opened.
+    QTest::newRow("first title wins") << QStringList{u"GTA2 en red"_s, u"Netzwerk GTA2"_s} << false << u""_s
+                                      << QStringList{u"altc Netzwerk GTA2"_s} << false << QStringList();
+    QTest::newRow("the add-on presses") << QStringList{u"Network GTA2"_s} << true << u""_s << QStringList() << false << QStringList();
+    QTest::newRow("keys refused") << QStringList{u"Network GTA2"_s} << false << u"window not in front"_s << QStringList() << false
+                                  << QStringList{u"Red|Error sending Alt + C to GTA2 window: window not in front"_s};
+}
+
+void HostWindowFinderTest::tick()
+{
+    QFETCH(QStringList, open);
+    QFETCH(bool, addOn);
+    QFETCH(QString, failure);
+    QFETCH(QStringList, actions);
+    QFETCH(bool, stillLooking);
+    QFETCH(QStringList, chat);
+
+    FakeWindowDriver windows;
+    windows.titles = open;
+    windows.failure = failure;
+    RecordingChat shown;
+    QStringList reports;
+    HostWindowFinder finder(windows, shown, [&reports](const QString &text) { reports << text; });
+    QSignalSpy handled(&finder, &HostWindowFinder::windowHandled);
+    finder.start(addOn);
+    finder.onFindTick();
+
+    QCOMPARE(windows.actions, actions);
+    QCOMPARE(finder.isRunning(), stillLooking);
+    QCOMPARE(shown.lines, chat);
+    QCOMPARE(handled.count(), stillLooking || !failure.isEmpty() ? 0 : 1);
+    QCOMPARE(reports.size(), failure.isEmpty() ? 0 : 1);
+    if (!failure.isEmpty())
+        QVERIFY(reports.constFirst().startsWith(u"timerFindHostWindow error:0 window not in front "_s));
+}
+
+QTEST_GUILESS_MAIN(HostWindowFinderTest)
+#include "tst_host_window_finder.moc"
