@@ -44,9 +44,13 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     environment.windowDriver = std::move(windowDriver);
     environment.shellLauncher = std::move(shellLauncher);
     environment.mapLister = std::move(mapLister);
-    auto registry = std::make_unique<WatchedRegistry>();
-    gta2Registry = registry.get();
-    environment.gta2Registry = std::move(registry);
+    if (realGta2Registry) {
+        environment.gta2Registry = std::move(realGta2Registry);
+    } else {
+        auto registry = std::make_unique<WatchedRegistry>();
+        gta2Registry = registry.get();
+        environment.gta2Registry = std::move(registry);
+    }
     m_lobby = std::make_unique<Lobby>(std::move(environment));
     QObject::connect(&m_lobby->chat(), &ChatLog::lineAppended, [this](const QString &line, ChatColour colour) {
         chat.append({line, colour});

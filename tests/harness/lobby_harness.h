@@ -42,8 +42,10 @@ public:
     std::unique_ptr<ProcessCheck> processCheck = std::make_unique<FakeProcessCheck>();
     // The lobby's process check after create(), when it is the fake one.
     FakeProcessCheck *gta2 = nullptr;
-    // GTA2's registry of the lobby made by create().
+    // GTA2's registry of the lobby made by create(): a WatchedRegistry unless a test puts a real one
+    // (Wine's) into realGta2Registry first, in which case this stays null.
     WatchedRegistry *gta2Registry = nullptr;
+    std::unique_ptr<RegistryBackend> realGta2Registry;
     // Handed to the next create() (null: the platform's own), so that no test works the machine's real
     // windows, starts real programs or asks the real Wine for a map order by accident; the pointers
     // stay valid while the lobby lives.
