@@ -68,6 +68,8 @@ void Gta2Starter::host(const HostOffer &offer)
         if (!started.ok)
             throw LobbyError(started.reason);
     } catch (const std::exception &e) {
+        // Nothing was started, so there is no window to wait for.
+        m_finder.stop();
         const QString line = QString::number(failureLine(e));
         m_chat.show(ChatColour::Black, QStringLiteral("Error during host function: ") + failureText(e) + QStringLiteral(", Line: ") + line);
         m_report(QStringLiteral("Error during host function: ") + failureText(e) + QLatin1Char(' ') + line);

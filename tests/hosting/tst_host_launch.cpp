@@ -1,6 +1,7 @@
 // The create-game window's two buttons without the window: what a host launch writes, offers and
 // starts, and what the single-player map test writes and starts.
 #include "hosting_world.h"
+#include "line_in_source.h"
 
 #include "gta2/create_game.h"
 #include "gta2/host_window_finder.h"
@@ -46,6 +47,8 @@ private slots:
     void nothingIsWrittenWhileGta2Runs();
     void aTakenProbePortStopsTheLaunch();
     void launchWithoutMapsStillHosts();
+    void aStartThatFailsIsReported_data();
+    void aStartThatFailsIsReported();
     void setUpSelectsTheStoredMap_data();
     void setUpSelectsTheStoredMap();
     void singlePlayerTestWritesTheDebugValues();
@@ -232,6 +235,39 @@ void HostLaunchTest::launchWithoutMapsStillHosts()
     QCOMPARE(closed.count(), 1);
     QCOMPARE(world.harness.shell->opened.size(), 1);
     QVERIFY(!world.gta2MapIndex());
+}
+
+// The shell refusing to start GTA2 (a missing Wine, a broken file) is told, not taken for a start.
+void HostLaunchTest::aStartThatFailsIsReported_data()
+{
+    QTest::addColumn<bool>("singlePlayer");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("host") << false << u"lobby/gta2/gta2_starter.cpp"_s << u"Error during host function: no such program, Line: %1"_s;
+    QTest::newRow("map test") << true << u"lobby/gta2/create_game.cpp"_s << u"Error during 1 player test: no such program - Line: %1"_s;
+}
+
+void HostLaunchTest::aStartThatFailsIsReported()
+{
+    QFETCH(bool, singlePlayer);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+
+    HostingWorld world;
+    world.addMaps(2);
+    world.open();
+    world.harness.shell->failure = u"no such program"_s;
+    const QString version = world.createGame().versionChoices().constFirst();
+    if (singlePlayer)
+        world.createGame().testSinglePlayer(0, version);
+    else
+        world.createGame().launch(entries(), 0, version);
+
+    const int line = sourceLine(file, u"throw LobbyError(started.reason);"_s);
+    QVERIFY(line > 0);
+    QVERIFY2(world.harness.chatContains(message.arg(line)), qPrintable(world.harness.chatTexts().join(u'\n')));
+    QVERIFY(!world.lobby().hostWindowFinder().isRunning());
 }
 
 void HostLaunchTest::setUpSelectsTheStoredMap_data()
