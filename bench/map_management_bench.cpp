@@ -116,7 +116,7 @@ int main(int argc, char **argv)
         }
     }
     out << "  keeping 95 of them (the rest moved): " << figures(small, large) << "\n"
-        << "    wall time, for the waiting user (the copies are synced to disk): " << QString::number(median(small.wallTimings) / 1e6, 'f', 1)
+        << "    wall time, which the user waits: " << QString::number(median(small.wallTimings) / 1e6, 'f', 1)
         << " ms and " << QString::number(median(large.wallTimings) / 1e6, 'f', 1) << " ms\n";
     out.flush();
 
