@@ -117,7 +117,8 @@ int main(int argc, char **argv)
     const qint64 laterWorst = *std::max_element(latencies.begin() + 1, latencies.end());
     const qint64 worst = std::max(latencies.first(), laterWorst);
     out << "probe to announcement: " << rounds << " rounds, GTA2's first answer until the NOTICE reaches the server (wall time)\n"
-        << "  median " << ms(median(latencies)) << ", max " << ms(worst) << "\n  first round (right after the sign-in's lines) " << ms(latencies.first()) << ", the other rounds' max " << ms(laterWorst) << "\n"
+        << "  median " << ms(median(latencies)) << ", max " << ms(worst) << "\n"
+        << "  first round (right after the sign-in's lines) " << ms(latencies.first()) << ", the other rounds' max " << ms(laterWorst) << "\n"
         << "  the probe's timer was on throughout (" << requests << " requests sent, most on the short ticks between rounds)\n"
         << "  end to end, a hosted game is announced within one tick (" << ProbeGta2::kTickMs
         << " ms) + GTA2's own answer time + this latency (max " << ms(worst) << ")\n";
