@@ -1,11 +1,11 @@
 #pragma once
 
-#include "common/prompter.h"
 #include "core/lobby.h"
 #include "irc/irc_session.h"
 #include "platform/process_check.h"
 #include "protocol/lobby_protocol.h"
 #include "settings/memory_registry.h"
+#include "silent_prompter.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -47,14 +47,6 @@ public:
     }
 
 private:
-    class SilentPrompter : public Prompter {
-    public:
-        void inform(const QString &, const QString &, bool) override {}
-        void askYesNo(const QString &, const QString &, std::function<void(bool)> answer) override { answer(false); }
-        void chooseFolder(const QString &, const QString &, std::function<void(const QString &)> answer) override { answer(QString()); }
-        void askPassword(const QString &, const QString &, std::function<void(bool, const QString &)> answer) override { answer(false, QString()); }
-    };
-
     QTemporaryDir m_dir;
     SilentPrompter m_prompter;
     std::unique_ptr<Lobby> m_lobby;

@@ -62,7 +62,12 @@ bool CheckedFiles::remove(const QString &path)
     return false;
 }
 
+// A rename first, when nothing is in the way: it neither copies nor syncs, and it frees and takes no
+// inode, which on ext4 made each copy-and-delete slower the more maps had just been moved. A target
+// that exists is replaced by the copy, as before.
 bool CheckedFiles::move(const QString &source, const QString &target)
 {
+    if (QFileInfo(source).isFile() && !QFileInfo::exists(target) && QFile::rename(source, target))
+        return true;
     return copy(source, target) && remove(source);
 }

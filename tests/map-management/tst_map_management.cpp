@@ -63,6 +63,7 @@ private slots:
 
     void fileRoutinesReportTheirFailures();
     void copyReplacesTheTarget();
+    void moveReplacesTheTarget();
     void existsAsksAboutAFolderWithASlash();
 };
 
@@ -500,6 +501,28 @@ void TestMapManagement::copyReplacesTheTarget()
     QCOMPARE(copied.readAll(), QByteArray("new"));
     QVERIFY(world.files.move(data + QStringLiteral("new.mmp"), data + QStringLiteral("moved.mmp")));
     QCOMPARE(world.names(MapFolder::Data), (QStringList{QStringLiteral("moved.mmp"), QStringLiteral("old.mmp")}));
+    QVERIFY(world.chat.lines.isEmpty());
+}
+
+// A move onto a free name is a rename; onto an existing file it copies over it, then deletes the source.
+void TestMapManagement::moveReplacesTheTarget()
+{
+    MapWorld world;
+    const QString data = world.folder(MapFolder::Data);
+    const QString parked = world.folder(MapFolder::TempMmp);
+    QVERIFY(world.paths.makeTempFolder());
+    world.writeFile(data + QStringLiteral("a.mmp"), "new a");
+    world.writeFile(data + QStringLiteral("b.mmp"), "new b");
+    world.writeFile(parked + QStringLiteral("b.mmp"), "old b, and longer");
+    QVERIFY(world.files.move(data + QStringLiteral("a.mmp"), parked + QStringLiteral("a.mmp")));
+    QVERIFY(world.files.move(data + QStringLiteral("b.mmp"), parked + QStringLiteral("b.mmp")));
+    QCOMPARE(world.names(MapFolder::Data), QStringList());
+    QCOMPARE(world.names(MapFolder::TempMmp), (QStringList{QStringLiteral("a.mmp"), QStringLiteral("b.mmp")}));
+    for (const char *name : {"a", "b"}) {
+        QFile moved(parked + QLatin1String(name) + QStringLiteral(".mmp"));
+        QVERIFY(moved.open(QIODevice::ReadOnly));
+        QCOMPARE(moved.readAll(), QByteArray("new ") + name);
+    }
     QVERIFY(world.chat.lines.isEmpty());
 }
 
