@@ -146,6 +146,9 @@ void IrcSession::startConnecting()
 
 void IrcSession::onConnected()
 {
+    // Lines are small and each one matters now (a game announcement should not wait for the server
+    // to acknowledge the line before it).
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_tcpConnected = true;
     m_welcomed = false;
     m_ghostPending = false;
