@@ -4,6 +4,7 @@
 #include "common/link_finder.h"
 #include "common/lobby_error.h"
 #include "core/lobby.h"
+#include "gta2/create_game.h"
 #include "irc/chat_commands.h"
 #include "irc/irc_session.h"
 #include "irc/roster.h"
@@ -14,6 +15,7 @@
 #include "ui/about_dialog.h"
 #include "ui/app_icon.h"
 #include "ui/chat_view.h"
+#include "ui/create_game_window.h"
 #include "ui/edit_menu.h"
 #include "ui/stored_geometry.h"
 
@@ -291,6 +293,9 @@ void MainWindow::bindCore()
     });
     applyControls();
     connect(this, &MainWindow::gta2ManagerRequested, this, [this] { m_lobby.launchGta2Manager(); });
+    // The create-game window shows itself when the core has prepared it.
+    new CreateGameWindow(m_lobby, this);
+    connect(this, &MainWindow::createGameRequested, this, [this] { m_lobby.createGame().open(); });
 
     connect(&m_lobby, &Lobby::finished, this, [this] {
         m_finished = true;
