@@ -17,8 +17,7 @@ HostWindowPlacement HostWindowPlacement::load(LobbySettingsStore &settings)
 {
     HostWindowPlacement placement;
     placement.state = storedNumber(settings, Setting::HostWindowState).value_or(0);
-    if (placement.maximised())
-        return placement;
+    // Read even for a maximised window: it is the size to restore to, and what a later close stores.
     const auto height = storedNumber(settings, Setting::HostHeight);
     const auto width = storedNumber(settings, Setting::HostWidth);
     placement.height = height && *height >= kMinHeight ? *height : kDefaultHeight;

@@ -20,7 +20,8 @@ struct HostWindowPlacement {
 
     bool maximised() const { return state == kMaximised; }
 
-    // The stored placement, with the defaults where a size is missing or too small.
+    // The stored placement, with the defaults where a size is missing or too small. A maximised
+    // window opens maximised; its size and place are the ones it restores to.
     static HostWindowPlacement load(LobbySettingsStore &settings);
     // Stores the state, and the size and place unless maximised (a maximised window keeps the normal
     // size stored before).

@@ -255,16 +255,10 @@ void CreateGameWindow::applyPlacement()
 {
     const HostWindowPlacement &placement = m_createGame.placement();
     m_pendingOuterTwips.reset();
-    if (placement.maximised()) {
-        setWindowState(Qt::WindowMaximized);
-        return;
-    }
     setWindowState(Qt::WindowNoState);
+    // The size and place are set even for a maximised window: they are what it restores to.
     const TwipScale s = TwipScale::forWidget(this);
     resize(QSize(s.toPixelsX(placement.width), s.toPixelsY(placement.height)) - frameExtra());
-    // The stored size is the outer one: without a frame yet, it is applied again once there is one.
-    if (frameExtra().isNull())
-        m_pendingOuterTwips = QSize(placement.width, placement.height);
     if (placement.left || placement.top) {
         QPoint at = pos();
         if (placement.left)
@@ -273,6 +267,13 @@ void CreateGameWindow::applyPlacement()
             at.setY(s.toPixelsY(*placement.top));
         move(at);
     }
+    if (placement.maximised()) {
+        setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    // The stored size is the outer one: without a frame yet, it is applied again once there is one.
+    if (frameExtra().isNull())
+        m_pendingOuterTwips = QSize(placement.width, placement.height);
 }
 
 void CreateGameWindow::applyPendingOuterSize()

@@ -1,7 +1,8 @@
 // Hosting end to end: a lobby on the real IRC network hosts with GTA2 (the stand-in) under real Wine,
 // a second lobby sees the game with every cell, sees the map the host picks in GTA2's network
 // window, and sees the game go when GTA2 ends. Once with GTA2 started directly ("-n" and Alt+C
-// pressed by the lobby), once through the add-on ("-C" and the comment as one argument).
+// pressed by the lobby), once through the add-on ("-C" and the comment as one argument). The host
+// uses the windows: Create Game, a click on the map, the comment typed, Enter.
 #include "fake_process_check.h"
 #include "lobby_harness.h"
 #include "test_irc_network.h"
@@ -20,11 +21,15 @@
 #include "protocol/lobby_version.h"
 #include "protocol/map_watcher.h"
 #include "settings/lobby_settings_store.h"
+#include "ui/create_game_window.h"
+#include "ui/main_window.h"
 #include "irc/irc_session.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -46,6 +51,13 @@ const QList<QPair<QString, QString>> kMaps = {
     {u"Zeta.mmp"_s, u"Alpha town"_s}, {u"alpha.mmp"_s, u"Zulu"_s}, {u"_under.mmp"_s, u"Mike"_s},
     {u"10x.mmp"_s, u"Bravo"_s},        {u"2x.mmp"_s, u"Echo"_s},     {u"Mid.mmp"_s, u"Charlie"_s},
 };
+
+// QTest::keyClicks knows only ASCII keys; a key press with a text types anything.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
 
 quint16 freeUdpPort()
 {
@@ -193,18 +205,26 @@ void HostingUnderWineTest::hostedGameReachesTheChannel()
     Lobby &guest = guestHarness.create(m_network.fastPort(), u"Guest"_s + run);
     QVERIFY(logIn(guestHarness));
 
-    CreateGame &createGame = host.createGame();
-    QSignalSpy shown(&createGame, &CreateGame::showRequested);
-    createGame.open();
-    QCOMPARE(shown.count(), 1);
-    int bravo = -1;
-    for (int row = 0; row < createGame.maps().rowCount(); ++row)
-        if (createGame.maps().description(row) == u"Bravo"_s)
-            bravo = row;
-    QVERIFY(bravo >= 0);
-    HostEntries entries;
-    entries.comment = comment;
-    createGame.launch(entries, bravo, createGame.versionChoices().at(createGame.initialVersion()));
+    // Create Game, the map "Bravo" clicked, the comment typed, Enter for the default button.
+    MainWindow hostWindow(host);
+    hostWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&hostWindow));
+    QTRY_VERIFY(hostWindow.findChild<QPushButton *>(u"cmdHost"_s)->isEnabled());
+    QTest::mouseClick(hostWindow.findChild<QPushButton *>(u"cmdHost"_s), Qt::LeftButton);
+    auto *createGameWindow = hostWindow.findChild<CreateGameWindow *>();
+    QVERIFY(createGameWindow);
+    QTRY_VERIFY(createGameWindow->isVisible());
+    auto *maps = createGameWindow->findChild<QTreeWidget *>(u"lvMaps"_s);
+    const QList<QTreeWidgetItem *> bravo = maps->findItems(u"Bravo"_s, Qt::MatchExactly, 0);
+    QCOMPARE(bravo.size(), 1);
+    maps->scrollToItem(bravo.constFirst());
+    QTest::mouseClick(maps->viewport(), Qt::LeftButton, {}, maps->visualItemRect(bravo.constFirst()).center());
+    auto *commentBox = createGameWindow->findChild<QLineEdit *>(u"txtComment"_s);
+    commentBox->clear();
+    typeText(commentBox, comment);
+    QCOMPARE(commentBox->text(), comment);
+    QTest::keyClick(commentBox, Qt::Key_Return);
+    QTRY_VERIFY(!createGameWindow->isVisible());
 
     // The guest sees the game once GTA2's session answers the probe, with every cell.
     const QString hostNick = u"Host"_s + run;
