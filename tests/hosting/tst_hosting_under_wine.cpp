@@ -6,7 +6,9 @@
 #include "fake_process_check.h"
 #include "lobby_harness.h"
 #include "test_irc_network.h"
+#include "standin_record_file.h"
 #include "wine_env.h"
+#include "wine_helper_options.h"
 
 #include "gta2/create_game.h"
 #include "gta2/gta2_install.h"
@@ -102,18 +104,10 @@ void HostingUnderWineTest::initTestCase()
     m_enumerationPort = freeUdpPort();
     QVERIFY(m_enumerationPort);
 
-    WineHelperClient::Options options;
-    options.helperPath = binary(u"lobby-wine-helper.exe"_s);
-    const QString prefix = m_wine.environment().value(u"WINEPREFIX"_s);
-    options.prefix = [prefix] { return prefix; };
-    options.notify = [this](const QString &line) { m_notices << line; };
-    options.logFile = m_wine.root() + u"/helper-wine.log"_s;
-    options.environment = m_wine.environment();
+    WineHelperClient::Options options = wineHelperOptions(m_wine, [this](const QString &line) { m_notices << line; });
     // GTA2 (and the add-on, which starts it) inherit the helper's environment: the stand-in answers
     // DirectPlay's enumeration on a port of this test's own.
     options.environment.insert(u"GTA2_STANDIN_ENUM_PORT"_s, QString::number(m_enumerationPort));
-    options.startTimeoutMs = kWineTimeoutMs;
-    options.requestTimeoutMs = 10000;
     m_helper = std::make_shared<WineHelperClient>(std::move(options));
 }
 
@@ -151,15 +145,7 @@ QString HostingUnderWineTest::makeGta2Folder()
 
 QString HostingUnderWineTest::recorded(const QString &folder, const QString &key) const
 {
-    QFile file(folder + u"standin-record.txt"_s);
-    QString value;
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-            if (line.startsWith(key + u'='))
-                value = line.mid(key.size() + 1).trimmed();
-        }
-    }
-    return value;
+    return recordedValue(folder + u"standin-record.txt"_s, key);
 }
 
 void HostingUnderWineTest::hostedGameReachesTheChannel_data()

@@ -2,6 +2,7 @@
 // (not another program's "GTA2" window), lays it out, presses or disables the create button, shows its
 // banner, swaps a Power map's files in and GTA2's own back, and ends when the window closes.
 #include "file_crc32.h"
+#include "standin_record_file.h"
 #include "wine_env.h"
 
 #include <QDir>
@@ -248,15 +249,7 @@ bool TestNetpanel::writeData(const QString &name, const QByteArray &content) con
 
 QString TestNetpanel::recorded(const QString &key) const
 {
-    QFile file(m_record);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString value;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(key + QLatin1Char('=')))
-            value = line.mid(key.size() + 1);
-    }
-    return value;
+    return recordedValue(m_record, key);
 }
 
 bool TestNetpanel::closeNetworkWindow()

@@ -6,6 +6,7 @@
 #include "platform/linux/wine_helper_client.h"
 #include "platform/linux/wine_map_lister.h"
 #include "wine_env.h"
+#include "wine_helper_options.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,16 +87,7 @@ void TestWineMapOrder::initTestCase()
         QSKIP(qPrintable(u"not installed: "_s + missing));
     QString error;
     QVERIFY2(m_wine.start(&error), qPrintable(error));
-    WineHelperClient::Options options;
-    options.helperPath = binary(u"lobby-wine-helper.exe"_s);
-    const QString prefix = m_wine.environment().value(u"WINEPREFIX"_s);
-    options.prefix = [prefix] { return prefix; };
-    options.notify = [this](const QString &line) { m_notices << line; };
-    options.logFile = m_wine.root() + u"/helper-wine.log"_s;
-    options.environment = m_wine.environment();
-    options.startTimeoutMs = kWineTimeoutMs;
-    options.requestTimeoutMs = 10000;
-    m_helper = std::make_shared<WineHelperClient>(std::move(options));
+    m_helper = std::make_shared<WineHelperClient>(wineHelperOptions(m_wine, [this](const QString &line) { m_notices << line; }));
 }
 
 void TestWineMapOrder::cleanupTestCase()

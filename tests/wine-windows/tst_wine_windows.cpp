@@ -6,7 +6,9 @@
 #include "platform/linux/wine_helper_client.h"
 #include "platform/linux/wine_shell_launcher.h"
 #include "platform/linux/wine_window_driver.h"
+#include "standin_record_file.h"
 #include "wine_env.h"
+#include "wine_helper_options.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,18 +58,10 @@ private:
 
 std::shared_ptr<WineHelperClient> TestWineWindows::newHelper(const QString &language)
 {
-    WineHelperClient::Options options;
-    options.helperPath = binary(u"lobby-wine-helper.exe"_s);
-    const QString prefix = m_wine.environment().value(u"WINEPREFIX"_s);
-    options.prefix = [prefix] { return prefix; };
-    options.notify = [this](const QString &line) { m_notices << line; };
-    options.logFile = m_wine.root() + u"/helper-wine.log"_s;
-    options.environment = m_wine.environment();
+    WineHelperClient::Options options = wineHelperOptions(m_wine, [this](const QString &line) { m_notices << line; });
     // Programs the helper starts inherit its environment: the stand-in's title language.
     if (!language.isEmpty())
         options.environment.insert(u"GTA2_STANDIN_LANGUAGE"_s, language);
-    options.startTimeoutMs = kWineTimeoutMs;
-    options.requestTimeoutMs = 10000;
     return std::make_shared<WineHelperClient>(std::move(options));
 }
 
@@ -82,15 +76,7 @@ QString TestWineWindows::newStandin(const QString &folderName)
 
 QString TestWineWindows::recorded(const QString &folder, const QString &key) const
 {
-    QFile file(folder + u"standin-record.txt"_s);
-    QString value;
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-            if (line.startsWith(key + u'='))
-                value = line.mid(key.size() + 1);
-        }
-    }
-    return value;
+    return recordedValue(folder + u"standin-record.txt"_s, key);
 }
 
 void TestWineWindows::initTestCase()
