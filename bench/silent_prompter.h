@@ -5,7 +5,11 @@
 // Answers every question with "no" or "cancelled" at once: a benchmark has nobody to ask.
 class SilentPrompter : public Prompter {
 public:
-    void inform(const QString &, const QString &, bool) override {}
+    void inform(const QString &, const QString &, bool, std::function<void()> closed) override
+    {
+        if (closed)
+            closed();
+    }
     void askYesNo(const QString &, const QString &, std::function<void(bool)> answer) override { answer(false); }
     void chooseFolder(const QString &, const QString &, std::function<void(const QString &)> answer) override { answer(QString()); }
     void askPassword(const QString &, const QString &, std::function<void(bool, const QString &)> answer) override { answer(false, QString()); }

@@ -36,8 +36,10 @@ int LobbyApplication::run(int &argc, char **argv, ShownHook shown)
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    // A join from the command line shows no window; the lobby ends once GTA2 is started or the
+    // player has read why not.
     if (lobby.startUp(arguments) == Lobby::StartUpResult::Exit)
-        return 0;
+        return QApplication::exec();
 
     window.show();
     if (shown)

@@ -10,8 +10,8 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
-    // A notice with an OK button (icon: warning when `warning`).
-    virtual void inform(const QString &title, const QString &text, bool warning) = 0;
+    // A notice with an OK button (icon: warning when `warning`); `closed` runs once it is dismissed.
+    virtual void inform(const QString &title, const QString &text, bool warning, std::function<void()> closed = {}) = 0;
 
     // A Yes/No question with a warning icon.
     virtual void askYesNo(const QString &title, const QString &text, std::function<void(bool yes)> answer) = 0;

@@ -21,6 +21,7 @@
 #include "protocol/alerts.h"
 #include "protocol/games_list.h"
 #include "protocol/lobby_protocol.h"
+#include "protocol/game_join.h"
 #include "protocol/map_watcher.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/server_list.h"
@@ -70,6 +71,8 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     m_createGame = std::make_unique<CreateGame>(CreateGame::Services{*m_gta2, *m_settings, m_player, *m_processCheck, *m_mapLister, *m_probe,
                                                                      *m_starter, m_chat, report, m_environment.homeFolder});
     m_mapWatcher = std::make_unique<MapWatcher>(*m_protocol, *m_session, *m_settings, *m_gta2, *m_mapLister, m_chat);
+    m_gameJoin = std::make_unique<GameJoin>(GameJoin::Services{*m_protocol, *m_session, *m_roster, *m_games, *m_status, *m_probe, *m_processCheck,
+                                                               *m_gta2, *m_mapLister, m_createGame->status(), prompter, *m_settings, m_chat});
     wireModules();
     m_controls.setCaption(AppInfo::caption());
 }
@@ -109,6 +112,10 @@ void Lobby::wireModules()
     // nobody needs to press GTA2's create button any more.
     connect(m_createGame.get(), &CreateGame::hostOffered, this, [protocol](const HostOffer &offer) { protocol->offerGame(offer); });
     connect(m_probe.get(), &ProbeGta2::sessionCreated, m_hostWindowFinder.get(), &HostWindowFinder::stop);
+    // The host's address from the WHO reply of a granted join starts GTA2 to join.
+    protocol->setJoinLauncher([starter = m_starter.get(), join = m_gameJoin.get()](const QString &address) {
+        starter->join(address, join->joinComment());
+    });
 
     // A failing chat line reports itself and tells the user once, as the history cannot.
     m_chat.setFailureHandler([this](int line, const QString &text) {
@@ -186,9 +193,7 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
         m_gta2->refreshVersion();
         const QString joinAddress = arguments.join(QLatin1Char(' ')).trimmed();
         if (!joinAddress.isEmpty()) {
-            m_player.setJoinAddress(joinAddress);
-            m_gta2->launchJoin(joinAddress);
-            shutDown();
+            joinFromCommandLine(joinAddress);
             return StartUpResult::Exit;
         }
         m_status->start();
@@ -206,6 +211,21 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
             m_session->signIn();
     }
     return StartUpResult::ShowWindow;
+}
+
+// There is no chat to read: a GTA2 that cannot be started is told in a box, and the lobby ends once
+// the player has read it.
+void Lobby::joinFromCommandLine(const QString &address)
+{
+    m_player.setJoinAddress(address);
+    m_starter->join(address, QString(), [this, address](const ActionResult &started) {
+        if (started.ok) {
+            shutDown();
+            return;
+        }
+        prompter().inform(AppInfo::productName(), QStringLiteral("GTA2 could not be started to join ") + address + QStringLiteral(": ") + started.reason,
+                          true, [this] { shutDown(); });
+    });
 }
 
 void Lobby::showWelcomeLines(const QString &helpSite)

@@ -16,6 +16,7 @@
 
 class Alerts;
 class CreateGame;
+class GameJoin;
 class Gta2Starter;
 class HostWindowFinder;
 class MapWatcher;
@@ -57,7 +58,8 @@ public:
 
     enum class StartUpResult { ShowWindow, Exit };
     // Start-up as the main window's load runs it, minus the widgets. `arguments` excludes the program
-    // name; a non-empty command line is a join address: GTA2 is started for it and the lobby ends.
+    // name; a non-empty command line is a join address: GTA2 is started for it and the lobby ends
+    // (Exit: finished() follows once that is done, which may take an answer from the player).
     StartUpResult startUp(const QStringList &arguments);
     // Stores settings and layout, then emits finished(). When storing fails, the user is asked
     // whether to quit anyway.
@@ -89,6 +91,7 @@ public:
     Gta2Starter &gta2Starter() { return *m_starter; }
     HostWindowFinder &hostWindowFinder() { return *m_hostWindowFinder; }
     MapWatcher &mapWatcher() { return *m_mapWatcher; }
+    GameJoin &gameJoin() { return *m_gameJoin; }
     const CountryTable &countries() const;
     const LobbyEnvironment &environment() const { return m_environment; }
 
@@ -103,6 +106,7 @@ private:
     void wireModules();
     void resetAfterSignOut();
     QString readGta2Language();
+    void joinFromCommandLine(const QString &address);
     void showWelcomeLines(const QString &helpSite);
     void loadSettingsRecord();
     void storeSettingsAtShutdown();
@@ -131,5 +135,6 @@ private:
     std::unique_ptr<Gta2Starter> m_starter;
     std::unique_ptr<CreateGame> m_createGame;
     std::unique_ptr<MapWatcher> m_mapWatcher;
+    std::unique_ptr<GameJoin> m_gameJoin;
     std::function<void()> m_layoutWriter;
 };

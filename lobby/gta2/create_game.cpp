@@ -112,7 +112,7 @@ void CreateGame::buildMapList()
     MapPaths paths(m_services.gta2.folder(), m_services.maps, m_services.chat);
     MapFolder folder = MapFolder::Data;
     if (MapWriteTest(m_services.gta2.folder(), m_status).passes()) {
-        MapKeeper(paths, files, m_services.lobbyFolder, m_status, m_services.chat, m_services.report).keepMaps(m_selectedMapFile);
+        MapKeeper(paths, files, m_services.lobbyFolder, m_status, m_services.chat, m_services.report).keepMaps(m_services.gta2.selectedMapFile());
         folder = MapFolderChoice(paths, files, m_status).choose();
     } else {
         m_services.chat.show(ChatColour::Olive, QStringLiteral("Unable to write to GTA2 data folder.  Skipping map management."));
@@ -224,7 +224,7 @@ void CreateGame::chooseMap(HostOffer &offer, int row)
         throw LobbyError(QStringLiteral("No map is selected."));
     offer.mapDescription = m_maps.description(row);
     offer.mmpFile = m_maps.fileName(row);
-    m_selectedMapFile = offer.mmpFile;
+    m_services.gta2.setSelectedMapFile(offer.mmpFile);
 
     CheckedFiles files(m_services.chat);
     MapPaths paths(m_services.gta2.folder(), m_services.maps, m_services.chat);

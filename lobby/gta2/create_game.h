@@ -59,8 +59,6 @@ public:
     void storePlacement(const HostWindowPlacement &placement);
     // "Anywhere Lobby - Create Game - " + the map's description.
     QString captionFor(int row) const;
-    // The map file hosted last; map keeping keeps it in GTA2's data folder.
-    QString selectedMapFile() const { return m_selectedMapFile; }
 
     // The launch button: `row` is the selected map row (ignored when the list is empty).
     void launch(const HostEntries &entries, int row, const QString &version);
@@ -95,5 +93,4 @@ private:
     int m_initialRow = -1;
     HostEntries m_entries;
     HostWindowPlacement m_placement;
-    QString m_selectedMapFile;
 };

@@ -111,8 +111,6 @@ void Gta2Install::writeNetworkSettings(const QString &joinAddress)
     }
 }
 
-void Gta2Install::launchJoin(const QString &) {}
-
 void Gta2Install::checkAudioFiles()
 {
     Gta2FolderChecks checks(m_folder, [this](ChatColour colour, const QString &text) { m_chat.show(colour, text); });

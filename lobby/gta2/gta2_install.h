@@ -15,6 +15,8 @@ public:
     // `lobbyFolder` is the lobby's own folder, stored with GTA2's network settings.
     Gta2Install(LobbySettingsStore &settings, LocalPlayer &player, ChatSink &chat, Prompter &prompter, QString lobbyFolder);
 
+    // The lobby's own folder (keep.ini, netpanel.exe).
+    QString lobbyFolder() const { return m_lobbyFolder; }
     // The GTA2 folder, always ending with the separator ("/" here), or empty.
     QString folder() const { return m_folder; }
     void setFolder(const QString &folder);
@@ -38,8 +40,6 @@ public:
 
     // Writes GTA2's network settings for the join address (empty: a local-network search).
     void writeNetworkSettings(const QString &joinAddress);
-    // Starts GTA2 to join the game at `address` (the command-line join).
-    void launchJoin(const QString &address);
     // Deletes the single-player test's one-shot Debug values when present.
     void deleteDebugValues();
 
@@ -50,6 +50,10 @@ public:
 
     // The folder dialog; `done(true)` when a folder was accepted (and stored).
     void browseForFolder(std::function<void(bool accepted)> done);
+    // The map being hosted or joined ("-" or empty for none); map keeping keeps it in GTA2's data folder.
+    QString selectedMapFile() const { return m_selectedMapFile; }
+    void setSelectedMapFile(const QString &name) { m_selectedMapFile = name; }
+
     // GTA2's player name as the settings dialog holds it (txtGTA2name); written with the network settings.
     // Read from GTA2's registry on first need when nobody has set it.
     QString playerName();
@@ -67,4 +71,5 @@ private:
     QString m_versionLabel = QStringLiteral("?");
     QString m_versionCode = QStringLiteral("?");
     std::optional<QString> m_playerName;
+    QString m_selectedMapFile;
 };

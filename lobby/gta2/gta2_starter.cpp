@@ -76,6 +76,35 @@ void Gta2Starter::host(const HostOffer &offer)
     }
 }
 
+void Gta2Starter::join(const QString &address, const QString &comment, std::function<void(const ActionResult &)> done)
+{
+    m_gta2.ensureBeforeLaunch([this, address, comment, done = std::move(done)](bool found) {
+        const auto tell = [&done](const ActionResult &result) {
+            if (done)
+                done(result);
+        };
+        if (!found) {
+            tell(ActionResult::failed(QStringLiteral("There is no gta2.exe in the GTA2 folder.")));
+            return;
+        }
+        try {
+            m_controls.setCreateGameEnabled(false);
+            m_gta2.writeNetworkSettings(address);
+            const ActionResult started = addOnUsed()
+                                             ? start(addOnPath(), addOnParameters(AddOnMode::Join, comment.isEmpty() ? QStringLiteral("-") : comment))
+                                             : start(m_gta2.executable(), QStringLiteral("-n"));
+            if (!started.ok)
+                throw LobbyError(started.reason);
+            tell(started);
+        } catch (const std::exception &e) {
+            m_chat.show(ChatColour::Black, QStringLiteral("Error joining: ") + failureText(e));
+            m_report(QStringLiteral("Error joining: ") + failureText(e) + QLatin1Char(' ') + QString::number(failureLine(e)));
+            m_controls.setCreateGameEnabled(true);
+            tell(ActionResult::failed(failureText(e)));
+        }
+    });
+}
+
 ActionResult Gta2Starter::startSinglePlayer()
 {
     return start(m_gta2.executable(), QString());

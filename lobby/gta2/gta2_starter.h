@@ -33,6 +33,11 @@ public:
     // The second half of a host launch: GTA2 (or the add-on) started in network mode, and the search
     // for GTA2's network window begun. Reports its own failures.
     void host(const HostOffer &offer);
+    // The join launch: GTA2's settings written for `address` (empty: GTA2 searches the local network),
+    // then GTA2 started with "-n", or the add-on with "-J" and `comment`. Create Game stays off until
+    // GTA2 ends. `done` hears whether GTA2 was started, and why not; without a GTA2 folder nothing is
+    // said in the chat.
+    void join(const QString &address, const QString &comment, std::function<void(const ActionResult &)> done = {});
     // GTA2 started without parameters, as the single-player test wants it.
     ActionResult startSinglePlayer();
 

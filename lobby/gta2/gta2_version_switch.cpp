@@ -56,6 +56,11 @@ QString Gta2VersionSwitch::copyOf(const QString &label) const
     return {};
 }
 
+bool Gta2VersionSwitch::isSwitchable(const QString &label)
+{
+    return switchableLabels().contains(label);
+}
+
 QStringList Gta2VersionSwitch::choices() const
 {
     QStringList present;

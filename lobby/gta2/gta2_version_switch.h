@@ -19,6 +19,10 @@ public:
     // The choice that starts selected: the first equal to the current version, else the last.
     static int initialChoice(const QStringList &choices, const QString &currentLabel);
 
+    // Whether `label` is one of the versions that have copies ("9.6", "9.6F", "10.3", "10.5").
+    static bool isSwitchable(const QString &label);
+    bool hasCopy(const QString &label) const { return !copyOf(label).isEmpty(); }
+
     // Copies the version copy of `label` over gta2.exe, then detects the version again. Nothing is
     // copied for another label, a missing copy or a copy that does not read as that version. A
     // gta2.exe that is none of the copies is kept first (the chat says where), so nothing is lost.

@@ -31,6 +31,10 @@ void MapKeeper::keepMaps(const QString &selectedMap)
             return;
         if (!CheckedFiles::exists(keepFile())) {
             m_status.addStatus(keepFile() + QStringLiteral(" does not exist.  No MMP files will be moved to the tempMMP folder."));
+            // Nothing is moved, but the map about to be played must still be where GTA2 looks.
+            if (!selectedMap.isEmpty() && selectedMap != QLatin1String("-") && !m_paths.holds(MapFolder::Data, selectedMap)
+                && m_paths.holds(MapFolder::TempMmp, selectedMap))
+                copyBack(selectedMap);
             return;
         }
         const QStringList keep = readKeepList();

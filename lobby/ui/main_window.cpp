@@ -9,6 +9,7 @@
 #include "irc/irc_session.h"
 #include "irc/roster.h"
 #include "protocol/alerts.h"
+#include "protocol/game_join.h"
 #include "protocol/games_list.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/session_setting.h"
@@ -296,6 +297,16 @@ void MainWindow::bindCore()
     // The create-game window shows itself when the core has prepared it.
     new CreateGameWindow(m_lobby, this);
     connect(this, &MainWindow::createGameRequested, this, [this] { m_lobby.createGame().open(); });
+    connect(this, &MainWindow::gameRowClicked, this, [this](int row) { m_lobby.gameJoin().onGameClicked(row); });
+    // A name clicked in the player list starts a private message to that player.
+    connect(m_players, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (!index.isValid())
+            return;
+        const QString nick = index.siblingAtColumn(0).data(Qt::DisplayRole).toString();
+        m_input->setText(QStringLiteral("/msg ") + nick + QLatin1Char(' '));
+        m_input->setFocus(Qt::MouseFocusReason);
+        m_input->end(false);
+    });
 
     connect(&m_lobby, &Lobby::finished, this, [this] {
         m_finished = true;

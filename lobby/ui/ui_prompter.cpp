@@ -5,12 +5,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-void UiPrompter::inform(const QString &title, const QString &text, bool warning)
+void UiPrompter::inform(const QString &title, const QString &text, bool warning, std::function<void()> closed)
 {
     auto *box = new QMessageBox(warning ? QMessageBox::Warning : QMessageBox::Information, title, text,
                                 QMessageBox::Ok, m_parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
+    if (closed)
+        QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)](int) { closed(); });
     box->open();
 }
 

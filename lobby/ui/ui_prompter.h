@@ -12,7 +12,7 @@ public:
     // The window the dialogs belong to (the main window once it exists; none before).
     void setParentWidget(QWidget *parent) { m_parent = parent; }
 
-    void inform(const QString &title, const QString &text, bool warning) override;
+    void inform(const QString &title, const QString &text, bool warning, std::function<void()> closed = {}) override;
     void askYesNo(const QString &title, const QString &text, std::function<void(bool yes)> answer) override;
     void chooseFolder(const QString &title, const QString &startFolder,
                       std::function<void(const QString &folder)> answer) override;

@@ -1,8 +1,10 @@
 #include "scripted_prompter.h"
 
-void ScriptedPrompter::inform(const QString &, const QString &text, bool)
+void ScriptedPrompter::inform(const QString &, const QString &text, bool, std::function<void()> closed)
 {
     asked << QStringLiteral("inform: ") + text;
+    if (closed)
+        closed();
 }
 
 void ScriptedPrompter::askYesNo(const QString &, const QString &text, std::function<void(bool)> answer)

@@ -13,7 +13,7 @@ public:
     QQueue<bool> yesNoAnswers;      // none queued = No
     QQueue<QString> passwordAnswers; // none queued = cancelled
 
-    void inform(const QString &title, const QString &text, bool warning) override;
+    void inform(const QString &title, const QString &text, bool warning, std::function<void()> closed = {}) override;
     void askYesNo(const QString &title, const QString &text, std::function<void(bool)> answer) override;
     void chooseFolder(const QString &title, const QString &startFolder, std::function<void(const QString &)> answer) override;
     void askPassword(const QString &title, const QString &text, std::function<void(bool, const QString &)> answer) override;

@@ -43,6 +43,7 @@ private slots:
     void setUp();
     void keepIni_data();
     void keepIni();
+    void selectedMapComesBackWithoutKeepIni();
     void keepMapsStopsWhenDataIsNotWritable();
     void keepMapsFailureIsReported();
     void refusedNamesTouchNothing_data();
@@ -169,6 +170,21 @@ void TestMapManagement::keepIni()
         QVERIFY2(world.chat.lines.isEmpty(), qPrintable(chatText(world.chat)));
     else
         QVERIFY2(chatHas(world.chat, ChatColour::Red, chatPart), qPrintable(chatText(world.chat)));
+}
+
+// Without keep.ini nothing is moved, but a map about to be played that waits in data/tempMMP must
+// still reach "data", or GTA2 would not find it.
+void TestMapManagement::selectedMapComesBackWithoutKeepIni()
+{
+    MapWorld world;
+    world.addMaps(MapFolder::Data, 3);
+    const QStringList parked = world.addMaps(MapFolder::TempMmp, 2, QStringLiteral("far"));
+    MapKeeper(world.paths, world.files, world.lobbyFolder(), world.status, world.chat, [](const QString &) {}).keepMaps(parked.at(1));
+    QCOMPARE(world.names(MapFolder::Data), (QStringList{QStringLiteral("far001.mmp"), QStringLiteral("map000.mmp"), QStringLiteral("map001.mmp"),
+                                                        QStringLiteral("map002.mmp")}));
+    QCOMPARE(world.names(MapFolder::TempMmp), parked);
+    QCOMPARE(world.status.lines.constLast(), QStringLiteral("Copied ") + world.folder(MapFolder::TempMmp) + parked.at(1) + QStringLiteral(" to ")
+                                                 + world.folder(MapFolder::Data) + parked.at(1));
 }
 
 void TestMapManagement::keepMapsStopsWhenDataIsNotWritable()

@@ -466,7 +466,7 @@ private slots:
         QCOMPARE(f.harness.shell->opened.size(), 1);
         QCOMPARE(f.harness.shell->opened.first().file, f.harness.gta2Folder() + QStringLiteral("gta2.exe"));
         QCOMPARE(f.harness.shell->opened.first().parameters, QStringLiteral("-n"));
-        QCOMPARE(f.lobby.createGame().selectedMapFile(), mapName(1) + QStringLiteral(".mmp"));
+        QCOMPARE(f.lobby.gta2().selectedMapFile(), mapName(1) + QStringLiteral(".mmp"));
         QCOMPARE(f.lobby.settings().text(Setting::HostWindowState), QStringLiteral("0"));
 
         QVERIFY(f.open());
