@@ -15,6 +15,8 @@ private slots:
     void initTestCase();
     void toWindowsPath_data();
     void toWindowsPath();
+    void toUnixPath_data();
+    void toUnixPath();
     void prefixWithoutDriveLinks();
 
 private:
@@ -61,6 +63,25 @@ void TestWinePaths::toWindowsPath()
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QCOMPARE(WinePrefix::toWindowsPath(m_prefix, QFileInfo(m_root.path()).canonicalFilePath() + path), expected);
+}
+
+// Drive links are followed: a path Wine is later handed may not hold a link's "c:".
+void TestWinePaths::toUnixPath_data()
+{
+    QTest::addColumn<QString>("windowsPath");
+    QTest::addColumn<QString>("expected"); // below the test root; starting with "=": as it stands
+    QTest::newRow("c: is drive_c") << u"C:\\Program Files\\GTA2\\"_s << u"/prefix/drive_c/Program Files/GTA2/"_s;
+    QTest::newRow("d: elsewhere") << u"d:\\Grand Th\u00e9 Auto 2\\gta2.exe"_s << u"/games/Grand Th\u00e9 Auto 2/gta2.exe"_s;
+    QTest::newRow("z: is the root") << u"Z:\\etc\\hosts"_s << u"=/etc/hosts"_s;
+    QTest::newRow("no such drive") << u"Q:\\x"_s << u"="_s;
+}
+
+void TestWinePaths::toUnixPath()
+{
+    QFETCH(QString, windowsPath);
+    QFETCH(QString, expected);
+    const QString root = QFileInfo(m_root.path()).canonicalFilePath();
+    QCOMPARE(WinePrefix::toUnixPath(m_prefix, windowsPath), expected.startsWith(u'=') ? expected.mid(1) : root + expected);
 }
 
 // Without drive links only drive_c is known; a relative path names nothing.

@@ -44,13 +44,16 @@ QString WinePrefix::toUnixPath(const QString &prefix, const QString &windowsPath
     if (!match.hasMatch())
         return {};
     const QChar drive = match.captured(1).at(0).toLower();
-    // dosdevices holds the drive links; a prefix without them still has its drive_c.
-    QString path = prefix + QStringLiteral("/dosdevices/") + drive + QLatin1Char(':');
-    if (!QFileInfo::exists(path)) {
+    // dosdevices holds the drive links; a prefix without them still has its drive_c. The link is
+    // followed: its own name ("c:") holds a colon, which no path handed back to Wine may hold.
+    QString path = QFileInfo(prefix + QStringLiteral("/dosdevices/") + drive + QLatin1Char(':')).canonicalFilePath();
+    if (path.isEmpty()) {
         if (drive != QLatin1Char('c'))
             return {};
         path = prefix + QStringLiteral("/drive_c");
     }
+    if (path == QLatin1String("/"))
+        path.clear();
     const QStringList parts = windowsPath.mid(3).split(QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         if (part == QLatin1String("..") || part == QLatin1String("."))
