@@ -135,6 +135,8 @@ void IrcSession::startConnecting()
         m_errorState = false;
         m_lineBuffer.clear();
         m_discardingLongLine = false;
+        if (!m_localAddress.isNull())
+            m_socket->bind(m_localAddress);
         m_socket->connectToHost(hostOf(entry), quint16(port));
         m_controls.setSignOutEnabled(true);
         setSignInControls(false);

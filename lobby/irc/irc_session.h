@@ -3,6 +3,7 @@
 #include "irc/line_sender.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -91,6 +92,8 @@ public:
     void setServer(int slot, const QString &entry) { m_serverList.at(size_t(slot)) = entry; }
     qint16 serverIndex() const { return m_serverIndex; }
     void setServerIndex(qint16 index) { m_serverIndex = index; }
+    // The local address connections leave from, on a computer with several; null: the system's choice.
+    void setLocalAddress(const QHostAddress &address) { m_localAddress = address; }
 
     // The nick the user asked for, and the one the server knows the user by.
     const QString &wantedNick() const { return m_wantedNick; }
@@ -172,4 +175,5 @@ private:
     bool m_welcomed = false;
     bool m_ghostPending = false;
     QString m_userStatus;
+    QHostAddress m_localAddress;
 };

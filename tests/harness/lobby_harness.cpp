@@ -35,7 +35,7 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     LobbyEnvironment environment;
     environment.homeFolder = homeFolder();
     environment.settingsFolder = settingsFolder();
-    environment.prompter = &prompter;
+    environment.prompter = dialogs ? dialogs : &prompter;
     gta2 = dynamic_cast<FakeProcessCheck *>(processCheck.get());
     environment.processCheck = std::move(processCheck);
     windows = dynamic_cast<FakeWindowDriver *>(windowDriver.get());

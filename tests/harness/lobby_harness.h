@@ -37,6 +37,8 @@ public:
     QString gta2Folder() const;
 
     ScriptedPrompter prompter;
+    // Set before create(): the lobby asks its questions here instead (the real dialogs); not owned.
+    Prompter *dialogs = nullptr;
     // Handed to the next create(): a FakeProcessCheck unless a test puts another one here
     // (null: the platform's own). Tests never see the machine's real processes by accident.
     std::unique_ptr<ProcessCheck> processCheck = std::make_unique<FakeProcessCheck>();
