@@ -3,6 +3,7 @@
 #include "direct_play_address.h"
 #include "gta2_registry.h"
 #include "map_list.h"
+#include "session_link.h"
 #include "standin_record.h"
 
 #include <commctrl.h>
@@ -183,6 +184,9 @@ void NetworkWindow::readSettings()
         StandinRecord::write(L"tcpip_address", L"<invalid>");
     else
         StandinRecord::write(L"tcpip_address", std::wstring(address->begin(), address->end()));
+    // A guest meets its host's session at that address; a host is given its own, 127.0.0.1.
+    if (address && !address->empty() && *address != u"127.0.0.1")
+        SessionLink::greetHost(std::string(address->begin(), address->end()), SessionLink::port());
 
     const auto connection = Gta2Registry::read(kNetworkKey, L"UseConnectiond");
     if (!connection)
@@ -226,6 +230,7 @@ void NetworkWindow::createPressed()
         return;
     const bool listening = m_responder.start(m_enumPort);
     StandinRecord::write(listening ? L"hosting" : L"hosting_failed", std::to_wstring(m_enumPort));
+    SessionLink::greetGuests(SessionLink::port());
 }
 
 void NetworkWindow::close()

@@ -9,7 +9,8 @@
 // Keys: command_line, mode (network|single), title, player_name, tcpip_address, use_connection
 // (valid|invalid), map_index_read, maps, map_index (written on a selection), create_pressed (count),
 // hosting / hosting_failed (enumeration port), enum_answered / enum_answer_failed (return port),
-// enum_rejected (reason), debug.<value name> (single-player run), closed. A registry value that does
+// enum_rejected (reason), debug.<value name> (single-player run), closed; the session_* keys of
+// session_link.h. A registry value that does
 // not exist is recorded as "<missing>".
 class StandinRecord {
 public:

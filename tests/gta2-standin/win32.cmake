@@ -6,6 +6,7 @@ add_library(gta2_standin_core STATIC
   ${_standin}/gta2_registry.cpp
   ${_standin}/map_list.cpp
   ${_standin}/network_window.cpp
+  ${_standin}/session_link.cpp
   ${_standin}/standin_record.cpp)
 target_include_directories(gta2_standin_core PUBLIC ${_standin})
 target_link_libraries(gta2_standin_core PUBLIC win32_flags dplay_enum comctl32 advapi32 shell32 user32)

@@ -27,6 +27,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTreeView>
 #include <QUdpSocket>
 #include <QtTest>
@@ -42,6 +43,12 @@ const QString kPassword = u"s3cret"_s;
 QString binary(const QString &name)
 {
     return qEnvironmentVariable("LOBBY_BINARY_DIR") + u"/bin/"_s + name;
+}
+
+quint16 freeTcpPort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::Any, 0) ? server.serverPort() : 0;
 }
 
 quint16 freeUdpPort()
@@ -87,6 +94,7 @@ void JoiningUnderWineTest::initTestCase()
     m_enumerationPort = freeUdpPort();
     WineHelperClient::Options options = wineHelperOptions(m_wine, [this](const QString &line) { m_notices << line; });
     options.environment.insert(u"GTA2_STANDIN_ENUM_PORT"_s, QString::number(m_enumerationPort));
+    options.environment.insert(u"GTA2_STANDIN_SESSION_PORT"_s, QString::number(freeTcpPort()));
     m_helper = std::make_shared<WineHelperClient>(std::move(options));
 }
 
@@ -221,6 +229,11 @@ void JoiningUnderWineTest::guestJoinsTheHostsGame()
                                        "instead of connecting to their external IP."_s),
              joinAddress.isEmpty());
     QVERIFY(guestHarness.chatContains(hostNick + u" is waiting for your client to join"_s));
+    // The address is usable, not only well-formed: the guest's GTA2 reaches the host's session there.
+    if (!joinAddress.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(recordedValue(record, u"session_hello"_s), u"WELCOME"_s, kWineTimeoutMs);
+        QVERIFY(!recordedValue(hostFolder + u"standin-record.txt"_s, u"session_guest"_s).isEmpty());
+    }
 }
 
 QTEST_MAIN(JoiningUnderWineTest)
