@@ -235,18 +235,24 @@ void GameJoinTest::aSecondClickIsIgnored()
 void GameJoinTest::theGrantStartsGta2_data()
 {
     QTest::addColumn<QString>("whoHost");
+    QTest::addColumn<QString>("comment");
     QTest::addColumn<bool>("addOn");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("parameters");
 
-    QTest::newRow("GTA2 directly") << u"203.0.113.9"_s << false << u"203.0.113.9"_s << u"-n"_s;
-    QTest::newRow("the add-on") << u"203.0.113.9"_s << true << u"203.0.113.9"_s << u"-J \"fun\" \"Z:%1\""_s;
-    QTest::newRow("same external host") << u"h"_s << false << u""_s << u"-n"_s;
+    QTest::newRow("GTA2 directly") << u"203.0.113.9"_s << u"fun"_s << false << u"203.0.113.9"_s << u"-n"_s;
+    QTest::newRow("the add-on") << u"203.0.113.9"_s << u"fun"_s << true << u"203.0.113.9"_s << u"-J \"fun\" \"Z:%1\""_s;
+    // The comment is the host's text: it reaches the add-on as one argument, whatever it holds.
+    QTest::newRow("the add-on, a hostile comment") << u"203.0.113.9"_s << uR"(say "hi" C:\x\ -C %PATH% Grüße\)"_s << true << u"203.0.113.9"_s
+                                                   << uR"(-J "say \"hi\" C:\x\ -C %PATH% Grüße\\" "Z:%1")"_s;
+    QTest::newRow("the add-on, no comment") << u"203.0.113.9"_s << u"-"_s << true << u"203.0.113.9"_s << u"-J \"-\" \"Z:%1\""_s;
+    QTest::newRow("same external host") << u"h"_s << u"fun"_s << false << u""_s << u"-n"_s;
 }
 
 void GameJoinTest::theGrantStartsGta2()
 {
     QFETCH(QString, whoHost);
+    QFETCH(QString, comment);
     QFETCH(bool, addOn);
     QFETCH(QString, address);
     QFETCH(QString, parameters);
@@ -258,7 +264,7 @@ void GameJoinTest::theGrantStartsGta2()
         JoinWorld::writeFile(f.harness.homeFolder() + u"netpanel.exe"_s, "MZ");
         f.lobby().settings().record().NETPANEL = 1;
     }
-    f.announce();
+    f.announce(u"2"_s, u"N"_s, u"wil.mmp"_s, u"-"_s, comment);
     f.click();
     QCOMPARE(f.takeSent(), QStringList{u"NOTICE Host :1.491J"_s});
     f.lobby().controls().setCreateGameEnabled(true);
@@ -271,7 +277,7 @@ void GameJoinTest::theGrantStartsGta2()
     QString folder = f.harness.gta2Folder();
     folder.chop(1);
     QCOMPARE(started.file, addOn ? f.harness.homeFolder() + u"netpanel.exe"_s : f.harness.gta2Folder() + u"gta2.exe"_s);
-    QCOMPARE(started.parameters, parameters.contains(u"%1"_s) ? parameters.arg(folder.replace(u'/', u'\\')) : parameters);
+    QCOMPARE(started.parameters, parameters.contains(u"%1"_s) ? QString(parameters).replace(u"%1"_s, folder.replace(u'/', u'\\')) : parameters);
     const auto stored = f.harness.gta2Registry->read(RegRoot::LocalMachine, Gta2NetworkSettings::networkKey(), u"TCPIPAddrStringd"_s);
     if (address.isEmpty())
         QVERIFY(!stored || stored->data.toByteArray() == Gta2NetworkSettings::addressBytes(QString()));
