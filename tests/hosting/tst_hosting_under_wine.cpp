@@ -3,36 +3,24 @@
 // window, and sees the game go when GTA2 ends. Once with GTA2 started directly ("-n" and Alt+C
 // pressed by the lobby), once through the add-on ("-C" and the comment as one argument). The host
 // uses the windows: Create Game, a click on the map, the comment typed, Enter.
-#include "fake_process_check.h"
-#include "lobby_harness.h"
-#include "test_irc_network.h"
 #include "standin_record_file.h"
-#include "wine_env.h"
-#include "wine_helper_options.h"
+#include "wine_lobbies.h"
 
 #include "gta2/create_game.h"
 #include "gta2/gta2_install.h"
 #include "gta2/host_window_finder.h"
 #include "net/probe_gta2.h"
-#include "platform/linux/wine_gta2_registry.h"
-#include "platform/linux/wine_helper_client.h"
-#include "platform/linux/wine_map_lister.h"
-#include "platform/linux/wine_shell_launcher.h"
-#include "platform/linux/wine_window_driver.h"
 #include "protocol/games_list.h"
 #include "protocol/lobby_version.h"
 #include "protocol/map_watcher.h"
 #include "settings/lobby_settings_store.h"
 #include "ui/create_game_window.h"
 #include "ui/main_window.h"
-#include "irc/irc_session.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QUdpSocket>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -41,11 +29,6 @@ namespace {
 
 constexpr int kWineTimeoutMs = 30000;
 const QString kTitle = u"Network GTA2"_s;
-
-QString binary(const QString &name)
-{
-    return qEnvironmentVariable("LOBBY_BINARY_DIR") + u"/bin/"_s + name;
-}
 
 // Map files whose names sort one way by bytes, another without regard to case, and whose
 // descriptions sort a third way: only GTA2's own listing gives the right number.
@@ -61,12 +44,6 @@ void typeText(QWidget *widget, const QString &text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-quint16 freeUdpPort()
-{
-    QUdpSocket socket;
-    return socket.bind(QHostAddress::LocalHost, 0) ? socket.localPort() : 0;
-}
-
 } // namespace
 
 class HostingUnderWineTest : public QObject {
@@ -79,73 +56,29 @@ private slots:
     void hostedGameReachesTheChannel();
 
 private:
-    QString makeGta2Folder();
-    QString recorded(const QString &folder, const QString &key) const;
     WineEnv::Result driver(const QStringList &arguments);
-    static bool logIn(LobbyHarness &harness);
 
-    WineEnv m_wine;
-    TestIrcNetwork m_network;
-    std::shared_ptr<WineHelperClient> m_helper;
-    quint16 m_enumerationPort = 0;
-    QStringList m_notices;
+    WineLobbies m_world;
     int m_run = 0;
 };
 
 void HostingUnderWineTest::initTestCase()
 {
-    if (!QFile::exists(binary(u"lobby-wine-helper.exe"_s)))
-        QSKIP("the Win32 programs are not built (LOBBY_BUILD_WIN32=OFF)");
-    if (const QString missing = WineEnv::missingTools(); !missing.isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + missing));
+    if (const QString missing = WineLobbies::missing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     QString error;
-    QVERIFY2(m_wine.start(&error), qPrintable(error));
-    QVERIFY2(m_network.start(), qPrintable(m_network.errorString()));
-    m_enumerationPort = freeUdpPort();
-    QVERIFY(m_enumerationPort);
-
-    WineHelperClient::Options options = wineHelperOptions(m_wine, [this](const QString &line) { m_notices << line; });
-    // GTA2 (and the add-on, which starts it) inherit the helper's environment: the stand-in answers
-    // DirectPlay's enumeration on a port of this test's own.
-    options.environment.insert(u"GTA2_STANDIN_ENUM_PORT"_s, QString::number(m_enumerationPort));
-    m_helper = std::make_shared<WineHelperClient>(std::move(options));
+    QVERIFY2(m_world.start(&error), qPrintable(error));
 }
 
 void HostingUnderWineTest::cleanupTestCase()
 {
-    m_helper.reset();
-    m_wine.stop();
-    QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.join(u'\n')));
-}
-
-bool HostingUnderWineTest::logIn(LobbyHarness &harness)
-{
-    harness.lobby().session().signIn();
-    return harness.waitForChat(u"Login complete"_s, 15000);
+    m_world.stop();
+    QVERIFY2(m_world.notices.isEmpty(), qPrintable(m_world.notices.join(u'\n')));
 }
 
 WineEnv::Result HostingUnderWineTest::driver(const QStringList &arguments)
 {
-    return m_wine.run(QStringList{binary(u"standin-driver.exe"_s)} + arguments, kWineTimeoutMs);
-}
-
-QString HostingUnderWineTest::makeGta2Folder()
-{
-    const QString folder = m_wine.root() + u"/GTA2 host "_s + QString::number(++m_run) + u'/';
-    if (!QDir().mkpath(folder + u"data"_s) || !QFile::copy(binary(u"gta2-standin/10.5/gta2.exe"_s), folder + u"gta2.exe"_s))
-        return {};
-    for (const auto &[name, description] : kMaps) {
-        QFile file(folder + u"data/"_s + name);
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        file.write("[MapFiles]\r\nGMPFile = wil.gmp\r\nSTYFile = wil.sty\r\nSCRFile = wil.scr\r\nDescription = " + description.toLatin1() + "\r\n");
-    }
-    return folder;
-}
-
-QString HostingUnderWineTest::recorded(const QString &folder, const QString &key) const
-{
-    return recordedValue(folder + u"standin-record.txt"_s, key);
+    return m_world.wine.run(QStringList{WineLobbies::binary(u"standin-driver.exe"_s)} + arguments, kWineTimeoutMs);
 }
 
 void HostingUnderWineTest::hostedGameReachesTheChannel_data()
@@ -162,34 +95,34 @@ void HostingUnderWineTest::hostedGameReachesTheChannel()
     QFETCH(bool, addOn);
     QFETCH(QString, comment);
 
-    const QString gta2Folder = makeGta2Folder();
+    const QString run = QString::number(++m_run);
+    QList<QPair<QString, QByteArray>> mapFiles;
+    for (const auto &[name, description] : kMaps)
+        mapFiles.append({name, WineLobbies::mapFile(description)});
+    const QString gta2Folder = m_world.makeGta2Folder(u"GTA2 host "_s + run, mapFiles);
     QVERIFY(!gta2Folder.isEmpty());
-    const QString run = QString::number(m_run);
 
     LobbyHarness hostHarness;
-    hostHarness.realGta2Registry = std::make_unique<WineGta2Registry>(m_helper);
-    hostHarness.windowDriver = std::make_unique<WineWindowDriver>(m_helper);
-    hostHarness.shellLauncher = std::make_unique<WineShellLauncher>(m_helper);
-    hostHarness.mapLister = std::make_unique<WineMapLister>(m_helper);
+    m_world.useWine(hostHarness);
     if (addOn) {
-        QVERIFY(QFile::copy(binary(u"netpanel.exe"_s), hostHarness.homeFolder() + u"netpanel.exe"_s));
-        QVERIFY(QFile::copy(binary(u"netpanel.ini"_s), hostHarness.homeFolder() + u"netpanel.ini"_s));
+        QVERIFY(QFile::copy(WineLobbies::binary(u"netpanel.exe"_s), hostHarness.homeFolder() + u"netpanel.exe"_s));
+        QVERIFY(QFile::copy(WineLobbies::binary(u"netpanel.ini"_s), hostHarness.homeFolder() + u"netpanel.ini"_s));
     }
-    Lobby &host = hostHarness.create(m_network.fastPort(), u"Host"_s + run);
+    Lobby &host = hostHarness.create(m_world.network.fastPort(), u"Host"_s + run);
     host.gta2().setFolder(gta2Folder);
     host.gta2().refreshVersion();
     host.settings().record().NETPANEL = addOn ? 1 : 0;
     host.player().setCountryCode(u"SI"_s);
     host.probe().setHostPort(0);
-    host.probe().setEnumerationPort(m_enumerationPort);
+    host.probe().setEnumerationPort(m_world.enumerationPort);
     host.probe().setTickInterval(300);
     host.mapWatcher().setTickInterval(300);
     host.mapWatcher().start();
-    QVERIFY(logIn(hostHarness));
+    QVERIFY(WineLobbies::logIn(hostHarness));
 
     LobbyHarness guestHarness;
-    Lobby &guest = guestHarness.create(m_network.fastPort(), u"Guest"_s + run);
-    QVERIFY(logIn(guestHarness));
+    Lobby &guest = guestHarness.create(m_world.network.fastPort(), u"Guest"_s + run);
+    QVERIFY(WineLobbies::logIn(guestHarness));
 
     // Create Game, the map "Bravo" clicked, the comment typed, Enter for the default button.
     MainWindow hostWindow(host);
@@ -223,9 +156,9 @@ void HostingUnderWineTest::hostedGameReachesTheChannel()
 
     // GTA2 opened on the map chosen in the lobby: its own number for it, read from the 32-bit view.
     QCOMPARE(QString::fromUtf8(driver({u"text"_s, kTitle, u"1054"_s}).output).trimmed(), u"Bravo"_s);
-    QCOMPARE(recorded(gta2Folder, u"create_pressed"_s), u"1"_s);
+    QCOMPARE(recordedValue(gta2Folder + u"standin-record.txt"_s, u"create_pressed"_s), u"1"_s);
     if (addOn) {
-        const WineEnv::Result banner = m_wine.run({binary(u"netpanel-probe.exe"_s), u"banner"_s, kTitle}, kWineTimeoutMs);
+        const WineEnv::Result banner = m_world.wine.run({WineLobbies::binary(u"netpanel-probe.exe"_s), u"banner"_s, kTitle}, kWineTimeoutMs);
         QVERIFY2(QString::fromUtf8(banner.output).split(u'\n').contains(u"item.101="_s + comment + u'\r')
                      || QString::fromUtf8(banner.output).split(u'\n').contains(u"item.101="_s + comment),
                  banner.output.constData());
@@ -246,7 +179,7 @@ void HostingUnderWineTest::hostedGameReachesTheChannel()
     // GTA2 ends: the probe hears nothing more and the game goes.
     QCOMPARE(driver({u"close"_s, kTitle}).exitCode, 0);
     QTRY_VERIFY_WITH_TIMEOUT(games.rowOf(hostNick) < 0, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(recorded(gta2Folder, u"closed"_s) != QString(), kWineTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(recordedValue(gta2Folder + u"standin-record.txt"_s, u"closed"_s) != QString(), kWineTimeoutMs);
 }
 
 QTEST_MAIN(HostingUnderWineTest)

@@ -3,33 +3,22 @@
 // GTA2 starts with "-n" and reads, from GTA2's settings, A's address as the IRC server reports it.
 // The two lobbies connect from different loopback addresses, or from the same one, where GTA2 is
 // left to search the local network.
-#include "lobby_harness.h"
 #include "standin_record_file.h"
-#include "test_irc_network.h"
-#include "wine_env.h"
-#include "wine_helper_options.h"
+#include "wine_lobbies.h"
 
 #include "gta2/create_game.h"
 #include "gta2/gta2_install.h"
-#include "irc/irc_session.h"
 #include "net/probe_gta2.h"
-#include "platform/linux/wine_gta2_registry.h"
-#include "platform/linux/wine_map_lister.h"
-#include "platform/linux/wine_shell_launcher.h"
 #include "platform/linux/wine_window_driver.h"
 #include "protocol/games_list.h"
 #include "ui/main_window.h"
 #include "ui/ui_prompter.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTreeView>
-#include <QUdpSocket>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -39,23 +28,6 @@ namespace {
 constexpr int kWineTimeoutMs = 30000;
 const QString kTitle = u"Network GTA2"_s;
 const QString kPassword = u"s3cret"_s;
-
-QString binary(const QString &name)
-{
-    return qEnvironmentVariable("LOBBY_BINARY_DIR") + u"/bin/"_s + name;
-}
-
-quint16 freeTcpPort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::Any, 0) ? server.serverPort() : 0;
-}
-
-quint16 freeUdpPort()
-{
-    QUdpSocket socket;
-    return socket.bind(QHostAddress::LocalHost, 0) ? socket.localPort() : 0;
-}
 
 } // namespace
 
@@ -70,82 +42,32 @@ private slots:
     void guestJoinsTheHostsGame();
 
 private:
-    QString makeGta2Folder(const QString &who);
-    void useWine(LobbyHarness &harness);
-    static bool logIn(LobbyHarness &harness);
-
-    WineEnv m_wine;
-    TestIrcNetwork m_network;
-    std::shared_ptr<WineHelperClient> m_helper;
-    quint16 m_enumerationPort = 0;
-    QStringList m_notices;
+    WineLobbies m_world;
     int m_run = 0;
 };
 
 void JoiningUnderWineTest::initTestCase()
 {
-    if (!QFile::exists(binary(u"lobby-wine-helper.exe"_s)))
-        QSKIP("the Win32 programs are not built (LOBBY_BUILD_WIN32=OFF)");
-    if (const QString missing = WineEnv::missingTools(); !missing.isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + missing));
+    if (const QString missing = WineLobbies::missing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     QString error;
-    QVERIFY2(m_wine.start(&error), qPrintable(error));
-    QVERIFY2(m_network.start(), qPrintable(m_network.errorString()));
-    m_enumerationPort = freeUdpPort();
-    WineHelperClient::Options options = wineHelperOptions(m_wine, [this](const QString &line) { m_notices << line; });
-    options.environment.insert(u"GTA2_STANDIN_ENUM_PORT"_s, QString::number(m_enumerationPort));
-    options.environment.insert(u"GTA2_STANDIN_SESSION_PORT"_s, QString::number(freeTcpPort()));
-    m_helper = std::make_shared<WineHelperClient>(std::move(options));
+    QVERIFY2(m_world.start(&error), qPrintable(error));
 }
 
 void JoiningUnderWineTest::cleanupTestCase()
 {
-    m_helper.reset();
-    m_wine.stop();
-    QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.join(u'\n')));
+    m_world.stop();
+    QVERIFY2(m_world.notices.isEmpty(), qPrintable(m_world.notices.join(u'\n')));
 }
 
 // Both stand-ins carry the same title; each close ends one of them.
 void JoiningUnderWineTest::cleanup()
 {
-    WineWindowDriver windows(m_helper);
+    WineWindowDriver windows(m_world.helper);
     for (int i = 0; i < 4 && windows.findWindow({kTitle}); ++i) {
-        m_wine.run({binary(u"standin-driver.exe"_s), u"close"_s, kTitle}, kWineTimeoutMs);
+        m_world.wine.run({WineLobbies::binary(u"standin-driver.exe"_s), u"close"_s, kTitle}, kWineTimeoutMs);
         QTest::qWait(500);
     }
-}
-
-bool JoiningUnderWineTest::logIn(LobbyHarness &harness)
-{
-    harness.lobby().session().signIn();
-    return harness.waitForChat(u"Login complete"_s, 15000);
-}
-
-// A GTA2 folder with the stand-in, one map and the sound banks.
-QString JoiningUnderWineTest::makeGta2Folder(const QString &who)
-{
-    const QString folder = m_wine.root() + u"/GTA2 "_s + who + QString::number(m_run) + u'/';
-    if (!QDir().mkpath(folder + u"data/audio"_s) || !QFile::copy(binary(u"gta2-standin/10.5/gta2.exe"_s), folder + u"gta2.exe"_s))
-        return {};
-    const QList<QPair<QString, QByteArray>> files = {
-        {u"data/10x.mmp"_s, "[MapFiles]\r\nGMPFile = wil.gmp\r\nSTYFile = wil.sty\r\nSCRFile = wil.scr\r\nDescription = Bravo\r\n"},
-        {u"data/audio/wil.raw"_s, "sound"},
-        {u"data/audio/wil.sdt"_s, "bank"},
-    };
-    for (const auto &[name, bytes] : files) {
-        QFile file(folder + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return {};
-    }
-    return folder;
-}
-
-void JoiningUnderWineTest::useWine(LobbyHarness &harness)
-{
-    harness.realGta2Registry = std::make_unique<WineGta2Registry>(m_helper);
-    harness.windowDriver = std::make_unique<WineWindowDriver>(m_helper);
-    harness.shellLauncher = std::make_unique<WineShellLauncher>(m_helper);
-    harness.mapLister = std::make_unique<WineMapLister>(m_helper);
 }
 
 void JoiningUnderWineTest::guestJoinsTheHostsGame_data()
@@ -163,30 +85,31 @@ void JoiningUnderWineTest::guestJoinsTheHostsGame()
     QFETCH(QString, hostAddress);
     QFETCH(QString, guestAddress);
     QFETCH(QString, joinAddress);
-    ++m_run;
-    const QString hostFolder = makeGta2Folder(u"host"_s);
-    const QString guestFolder = makeGta2Folder(u"guest"_s);
+    const QString run = QString::number(++m_run);
+    const QList<QPair<QString, QByteArray>> maps = {{u"10x.mmp"_s, WineLobbies::mapFile(u"Bravo"_s)}};
+    const QString hostFolder = m_world.makeGta2Folder(u"GTA2 host "_s + run, maps);
+    const QString guestFolder = m_world.makeGta2Folder(u"GTA2 guest "_s + run, maps);
     QVERIFY(!hostFolder.isEmpty() && !guestFolder.isEmpty());
 
     // A hosts a locked game.
     LobbyHarness hostHarness;
-    useWine(hostHarness);
-    const QString hostNick = u"Host"_s + QString::number(m_run);
-    Lobby &host = hostHarness.create(m_network.fastPort(), hostNick);
+    m_world.useWine(hostHarness);
+    const QString hostNick = u"Host"_s + run;
+    Lobby &host = hostHarness.create(m_world.network.fastPort(), hostNick);
     host.session().setLocalAddress(QHostAddress(hostAddress));
     host.gta2().setFolder(hostFolder);
     host.gta2().refreshVersion();
     host.probe().setHostPort(0);
-    host.probe().setEnumerationPort(m_enumerationPort);
+    host.probe().setEnumerationPort(m_world.enumerationPort);
     host.probe().setTickInterval(300);
-    QVERIFY(logIn(hostHarness));
+    QVERIFY(WineLobbies::logIn(hostHarness));
 
     // B sees it in its window and asks its questions with the real dialogs.
     UiPrompter dialogs;
     LobbyHarness guestHarness;
     guestHarness.dialogs = &dialogs;
-    useWine(guestHarness);
-    Lobby &guest = guestHarness.create(m_network.fastPort(), u"Guest"_s + QString::number(m_run));
+    m_world.useWine(guestHarness);
+    Lobby &guest = guestHarness.create(m_world.network.fastPort(), u"Guest"_s + run);
     guest.session().setLocalAddress(QHostAddress(guestAddress));
     guest.gta2().setFolder(guestFolder);
     guest.gta2().refreshVersion();
@@ -194,7 +117,7 @@ void JoiningUnderWineTest::guestJoinsTheHostsGame()
     dialogs.setParentWidget(&guestWindow);
     guestWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&guestWindow));
-    QVERIFY(logIn(guestHarness));
+    QVERIFY(WineLobbies::logIn(guestHarness));
 
     CreateGame &createGame = host.createGame();
     QSignalSpy shown(&createGame, &CreateGame::showRequested);
