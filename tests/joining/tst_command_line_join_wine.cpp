@@ -2,7 +2,7 @@
 // it writes GTA2's settings for the address into the prefix, starts GTA2 with "-n" through Wine, shows
 // no window and ends by itself.
 #include "standin_record_file.h"
-#include "wine_env.h"
+#include "wine_lobbies.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,11 +14,6 @@ namespace {
 
 constexpr int kWineTimeoutMs = 30000;
 
-QString binary(const QString &name)
-{
-    return qEnvironmentVariable("LOBBY_BINARY_DIR") + u"/bin/"_s + name;
-}
-
 } // namespace
 
 class CommandLineJoinUnderWineTest : public QObject {
@@ -27,10 +22,8 @@ class CommandLineJoinUnderWineTest : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!QFile::exists(binary(u"lobby-wine-helper.exe"_s)))
-            QSKIP("the Win32 programs are not built (LOBBY_BUILD_WIN32=OFF)");
-        if (const QString missing = WineEnv::missingTools(); !missing.isEmpty())
-            QSKIP(qPrintable(u"not installed: "_s + missing));
+        if (const QString missing = WineLobbies::missing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         QString error;
         QVERIFY2(m_wine.start(&error), qPrintable(error));
     }
@@ -42,7 +35,7 @@ private slots:
         // Where GTA2's installer puts it: the lobby finds it there without being told.
         const QString gta2Folder = m_wine.environment().value(u"WINEPREFIX"_s) + u"/drive_c/Program Files/Rockstar Games/GTA2/"_s;
         QVERIFY(QDir().mkpath(gta2Folder + u"data"_s));
-        QVERIFY(QFile::copy(binary(u"gta2-standin/10.5/gta2.exe"_s), gta2Folder + u"gta2.exe"_s));
+        QVERIFY(QFile::copy(WineLobbies::binary(u"gta2-standin/10.5/gta2.exe"_s), gta2Folder + u"gta2.exe"_s));
 
         QProcessEnvironment environment = m_wine.environment();
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
@@ -62,7 +55,7 @@ private slots:
         QVERIFY(recordedValue(record, u"command_line"_s).endsWith(u" -n"_s));
         QCOMPARE(recordedValue(record, u"tcpip_address"_s), u"192.0.2.7"_s);
 
-        QCOMPARE(m_wine.run({binary(u"standin-driver.exe"_s), u"close"_s, u"Network GTA2"_s}, kWineTimeoutMs).exitCode, 0);
+        QCOMPARE(m_wine.run({WineLobbies::binary(u"standin-driver.exe"_s), u"close"_s, u"Network GTA2"_s}, kWineTimeoutMs).exitCode, 0);
         QTRY_VERIFY_WITH_TIMEOUT(!recordedValue(record, u"closed"_s).isNull(), kWineTimeoutMs);
     }
 
