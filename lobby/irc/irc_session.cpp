@@ -152,6 +152,7 @@ void IrcSession::onConnected()
     // to acknowledge the line before it).
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_tcpConnected = true;
+    m_connectedClock.start();
     m_welcomed = false;
     m_ghostPending = false;
     m_chat.show(ChatColour::Purple, QStringLiteral("Logging in"));
@@ -298,8 +299,14 @@ void IrcSession::reconnectIfWanted()
 
 void IrcSession::onTimeout()
 {
-    if (m_tcpConnected)
-        return;
+    // Once connected, the sign-in itself has a bounded wait: a server that accepts the connection and
+    // never answers ends here too instead of leaving the lobby "Logging in" for ever.
+    if (m_tcpConnected) {
+        if (m_loginComplete)
+            m_signInTimeout.stop();
+        if (m_loginComplete || m_connectedClock.elapsed() < m_loginTimeoutMs)
+            return;
+    }
     m_chat.show(ChatColour::Purple, QStringLiteral("The connection to the server timed out"));
     m_manualSignOut = false;
     m_signInTimeout.stop();

@@ -3,6 +3,7 @@
 #include "irc/line_sender.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -40,6 +41,8 @@ public:
 
     static constexpr int kServerSlots = 20;
     static constexpr int kTimeoutMs = 10000;
+    // A server that accepts the connection must complete the sign-in within this long.
+    static constexpr int kLoginTimeoutMs = 30000;
     // A line longer than this without a line feed is dropped: an unbounded buffer lets a server exhaust memory.
     static constexpr qsizetype kMaxLineBytes = 1024 * 1024;
 
@@ -79,6 +82,7 @@ public:
     // sign-out on one of their lines discards the rest, as on a real link.
     void receiveBytesForTest(const QByteArray &bytes);
     QTimer &timeoutTimer() { return m_signInTimeout; }
+    void setLoginTimeout(int ms) { m_loginTimeoutMs = ms; }
     // Bench and fuzz seam: a user called `nick`, seen from `externalHost`, who has just connected and is
     // not yet welcomed, as at the start of a registration; password and status cleared.
     void resetRegistrationForTest(const QString &nick, const QString &externalHost);
@@ -176,4 +180,6 @@ private:
     bool m_ghostPending = false;
     QString m_userStatus;
     QHostAddress m_localAddress;
+    QElapsedTimer m_connectedClock;
+    int m_loginTimeoutMs = kLoginTimeoutMs;
 };

@@ -6,6 +6,7 @@
 #include "irc/irc_session.h"
 #include "line_server.h"
 #include "lobby_harness.h"
+#include "signed_in_lobby.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -244,6 +245,34 @@ private slots:
         lobby.session().signIn();
         QVERIFY(harness.waitForChat(QStringLiteral("Connection is forcefully rejected - Make sure Anywhere Lobby is allowed in your application firewall")));
         QCOMPARE(lobby.session().socketState(), IrcSession::SocketState::Error);
+    }
+
+    // A server that accepts the connection and then says nothing must not hold the lobby at "Logging
+    // in": the sign-in ends in the time-out, Sign In comes back, and the next server is tried.
+    void silentServerEndsInTheTimeout()
+    {
+        auto c = connectLobby();
+        QVERIFY(c);
+        Lobby &lobby = c->harness.lobby();
+        lobby.session().setLoginTimeout(200);
+        lobby.session().timeoutTimer().setInterval(50);
+        QVERIFY(!lobby.controls().signInEnabled());
+        QVERIFY(c->harness.waitForChat(QStringLiteral("The connection to the server timed out"), 5000));
+        QVERIFY(lobby.controls().signInEnabled());
+        QVERIFY(lobby.session().socketState() != IrcSession::SocketState::Connected);
+    }
+
+    // A sign-in that completes keeps its link however long it lasts.
+    void completedSignInOutlastsTheTimeout()
+    {
+        SignedInLobby f;
+        f.session().setLoginTimeout(200);
+        f.session().timeoutTimer().setInterval(50);
+        QVERIFY(f.signIn());
+        // The next tick sees the completed sign-in and stops the clock for good.
+        QTRY_VERIFY(!f.session().timeoutTimer().isActive());
+        QVERIFY(!f.harness.chatContains(QStringLiteral("The connection to the server timed out")));
+        QCOMPARE(f.session().socketState(), IrcSession::SocketState::Connected);
     }
 };
 
