@@ -16,6 +16,7 @@
 #include "irc/status_monitor.h"
 #include "net/local_addresses.h"
 #include "net/probe_gta2.h"
+#include "platform/cached_process_check.h"
 #include "platform/gta2_platform_factory.h"
 #include "platform/process_check.h"
 #include "protocol/alerts.h"
@@ -36,6 +37,7 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     Q_ASSERT(m_environment.prompter);
     Prompter &prompter = *m_environment.prompter;
     m_processCheck = m_environment.processCheck ? std::move(m_environment.processCheck) : ProcessCheck::createDefault();
+    m_recentProcessCheck = std::make_unique<CachedProcessCheck>(*m_processCheck, 1000, m_environment.steadyClockMs);
     // GTA2's registry, windows, shell and map search are reached only when first needed (on Linux that starts Wine).
     Gta2PlatformFactory gta2Platform;
     gta2Platform.gta2Folder = [this] { return m_gta2 ? m_gta2->folder() : QString(); };
@@ -59,7 +61,7 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     m_games = std::make_unique<GamesList>(*m_countries);
     m_alerts = std::make_unique<Alerts>(*m_settings, *m_session, m_window, *m_countries, m_chat);
     m_protocol = std::make_unique<LobbyProtocol>(*m_session, *m_roster, *m_games, *m_alerts, m_chat, m_controls, *m_settings, m_player,
-                                                 *m_processCheck, *m_countries, *m_gta2);
+                                                 *m_recentProcessCheck, *m_countries, *m_gta2);
     m_dispatcher = std::make_unique<Dispatcher>(*m_session, *m_roster, m_chat, m_controls, *m_settings, m_player);
     m_commands = std::make_unique<ChatCommands>(*m_session, *m_roster, m_chat, m_controls);
     m_status = std::make_unique<StatusMonitor>(*m_session, *m_roster, *m_processCheck, m_controls, m_chat, prompter);

@@ -44,6 +44,7 @@ struct LobbyEnvironment {
     std::unique_ptr<WindowDriver> windowDriver;    // null: the platform's
     std::unique_ptr<ShellLauncher> shellLauncher;  // null: the platform's
     std::unique_ptr<MapLister> mapLister;          // null: the platform's
+    std::function<qint64()> steadyClockMs;         // null: the system's steady clock
 };
 
 // The lobby's core and composition root: builds the modules, hands each the collaborators it uses,
@@ -117,6 +118,8 @@ private:
     WindowState m_window;
     std::unique_ptr<CountryTable> m_countries;
     std::unique_ptr<ProcessCheck> m_processCheck;
+    // The lobby protocol asks per announcement: it gets answers up to a second old.
+    std::unique_ptr<ProcessCheck> m_recentProcessCheck;
     std::unique_ptr<WindowDriver> m_windowDriver;
     std::unique_ptr<ShellLauncher> m_shellLauncher;
     std::unique_ptr<MapLister> m_mapLister;

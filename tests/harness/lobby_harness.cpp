@@ -44,6 +44,7 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     environment.windowDriver = std::move(windowDriver);
     environment.shellLauncher = std::move(shellLauncher);
     environment.mapLister = std::move(mapLister);
+    environment.steadyClockMs = [this] { return m_clockMs; };
     if (realGta2Registry) {
         environment.gta2Registry = std::move(realGta2Registry);
     } else {

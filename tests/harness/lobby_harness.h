@@ -57,6 +57,10 @@ public:
     FakeWindowDriver *windows = nullptr;
     FakeShellLauncher *shell = nullptr;
     FakeMapLister *maps = nullptr;
+    // The lobby's steady clock stands still unless a test moves it (answers cached for a while, such
+    // as whether GTA2 runs, then change only when the test says time has passed).
+    void advanceClock(qint64 ms) { m_clockMs += ms; }
+
     QList<ChatLine> chat;
     QStringList chatTexts() const;
     bool chatContains(const QString &text) const;
@@ -67,4 +71,5 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<Lobby> m_lobby;
     QList<QPair<QString, QString>> m_presets;
+    qint64 m_clockMs = 0;
 };

@@ -215,8 +215,10 @@ private slots:
                 lobby().games().clearGames(); // as signing out does
             else if (step == QLatin1String("!pingoff"))
                 lobby().settings().record().PingHost = 0;
-            else if (step == QLatin1String("!gta2"))
+            else if (step == QLatin1String("!gta2")) {
                 m_f->gta2->running = true;
+                m_f->harness.advanceClock(1000); // the lobby looks at most once a second
+            }
             else
                 m_f->receive(step);
         }
@@ -246,6 +248,16 @@ private slots:
         m_f->notice(QStringLiteral("Sam"), kChannel, kSamGame);
         QCOMPARE(rows(), QStringList{QStringLiteral("Sam=-")});
         QVERIFY(m_played.isEmpty());
+    }
+
+    // Every announcement asks whether GTA2 runs; a burst of them looks at the process list once, not
+    // once each (a /proc scan apiece froze the chat).
+    void aBurstOfAnnouncementsLooksForGta2Once()
+    {
+        m_f->gta2->asked.clear();
+        for (int i = 0; i < 1000; ++i)
+            m_f->notice(QStringLiteral("Sam"), kChannel, kSamGame);
+        QVERIFY2(m_f->gta2->asked.size() <= 2, qPrintable(QString::number(m_f->gta2->asked.size())));
     }
 
 private:
