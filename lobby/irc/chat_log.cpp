@@ -1,6 +1,7 @@
 #include "chat_log.h"
 
 #include "common/lobby_error.h"
+#include "irc/visible_text.h"
 
 #include <QLocale>
 #include <QTime>
@@ -19,11 +20,7 @@ ChatLog::ChatLog(QObject *parent)
 void ChatLog::show(ChatColour colour, const QString &text)
 {
     try {
-        QString line = text;
-        line.replace(QChar(11), QLatin1Char(' '));
-        // Lines never contain line ends: a network text with CR or LF would forge extra lines.
-        line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QString line = visibleText(text);
         if (m_timestamps)
             line = m_clock() + QStringLiteral(" - ") + line;
         if (m_characters > kMaxCharacters)
