@@ -30,9 +30,20 @@ bool isTrailingPunctuation(QChar c)
 }
 
 // Drops what a writer puts after an address: full stops, commas, and a closing bracket that opens
-// nowhere inside the address ("(see http://a.b/x)").
+// nowhere inside the address ("(see http://a.b/x)"). The brackets are counted once, so a long run of
+// them costs no more than the address's length.
 qsizetype trimmedLength(QStringView candidate)
 {
+    static constexpr QStringView openers = u"([{";
+    static constexpr QStringView closers = u")]}";
+    qsizetype opened[3] = {};
+    qsizetype closed[3] = {};
+    for (const QChar c : candidate) {
+        if (const auto kind = openers.indexOf(c); kind >= 0)
+            ++opened[kind];
+        else if (const auto kind = closers.indexOf(c); kind >= 0)
+            ++closed[kind];
+    }
     qsizetype length = candidate.size();
     while (length > 0) {
         const QChar last = candidate.at(length - 1);
@@ -40,14 +51,11 @@ qsizetype trimmedLength(QStringView candidate)
             --length;
             continue;
         }
-        const auto closer = QStringView(u")]}").indexOf(last);
-        if (closer >= 0) {
-            const QChar opener = QStringView(u"([{").at(closer);
-            const QStringView body = candidate.first(length);
-            if (body.count(opener) < body.count(last)) {
-                --length;
-                continue;
-            }
+        const auto kind = closers.indexOf(last);
+        if (kind >= 0 && opened[kind] < closed[kind]) {
+            --closed[kind];
+            --length;
+            continue;
         }
         break;
     }
