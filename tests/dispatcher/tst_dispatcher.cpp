@@ -611,7 +611,8 @@ void DispatcherTest::brokenBytes_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("NUL byte") << QByteArray(":Alice!a@h PRIVMSG #gta2lb :a\0b\r\n", 33) << QStringLiteral("<Alice> a") + QChar(0) + QStringLiteral("b");
+    // A NUL arrives and is shown as its picture: raw, it hid the rest of the chat from screen readers.
+    QTest::newRow("NUL byte") << QByteArray(":Alice!a@h PRIVMSG #gta2lb :a\0b\r\n", 33) << QStringLiteral("<Alice> a") + QChar(0x2400) + QStringLiteral("b");
     QTest::newRow("lone CR") << QByteArray(":Alice!a@h PRIVMSG #gta2lb :a\rb\n") << QStringLiteral("<Alice> ab");
     QTest::newRow("invalid UTF-8 read as 8-bit") << QByteArray(":Alice!a@h PRIVMSG #gta2lb :caf\xe9\r\n") << QStringLiteral("<Alice> caf") + QChar(0xe9);
     QTest::newRow("valid UTF-8") << QByteArray(":Alice!a@h PRIVMSG #gta2lb :\xc5\xbeivjo\r\n") << QStringLiteral("<Alice> ") + QChar(0x17e) + QStringLiteral("ivjo");
