@@ -11,6 +11,7 @@
 #include "protocol/game_join.h"
 #include "protocol/games_list.h"
 #include "settings/lobby_settings_store.h"
+#include "settings/session_setting.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,8 +108,11 @@ void GameJoinTest::stopsBeforeAsking()
         f.takeShown();
         f.lobby().gameJoin().onGameClicked(f.lobby().games().rowOf(u"Tester"_s));
     } else {
-        if (scenario == u"offline"_s)
-            f.receive(u":Host!u@h PART #gta2lb"_s), f.announce();
+        if (scenario == u"offline"_s) {
+            // Gone from the channel, with its row still listed (a notice that arrived after it left).
+            f.receive(u":Host!u@h PART #gta2lb"_s);
+            f.announce();
+        }
         f.gta2->running = scenario == u"running"_s;
         f.takeShown();
         f.click();
@@ -122,8 +126,8 @@ void GameJoinTest::stopsBeforeAsking()
     if (scenario == u"offline"_s)
         QCOMPARE(f.lobby().games().rowOf(u"Host"_s), -1);
     if (scenario == u"version"_s)
-        QVERIFY(shown.contains(u"Black|You should get the GTA2 patch pack from https://gta2.example/ or ask the host to use a different version."_s)
-                || std::any_of(shown.cbegin(), shown.cend(), [](const QString &s) { return s.startsWith(u"Black|You should get the GTA2 patch pack from "_s); }));
+        QVERIFY(shown.contains(u"Black|You should get the GTA2 patch pack from "_s + sessionSetting(f.lobby().settings(), SessionSetting::HelpSite)
+                               + u" or ask the host to use a different version."_s));
 }
 
 // A map name from another player becomes a path only when it is a plain "*.mmp" name.
