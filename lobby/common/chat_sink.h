@@ -12,4 +12,8 @@ public:
 
     // Appends one line in one colour to the chat history. Never fails towards the caller.
     virtual void show(ChatColour colour, const QString &text) = 0;
+
+    // A line about progress that later progress replaces: it takes the place of the previous status
+    // line while nothing else was shown since, and appends otherwise.
+    virtual void showStatus(ChatColour colour, const QString &text) { show(colour, text); }
 };

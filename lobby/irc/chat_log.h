@@ -21,6 +21,7 @@ public:
 
     // Append one line in one colour. Never fails towards the caller.
     void show(ChatColour colour, const QString &text) override;
+    void showStatus(ChatColour colour, const QString &text) override;
     void clear();
 
     void setTimestamps(bool on) { m_timestamps = on; }
@@ -43,10 +44,15 @@ public:
 signals:
     // `line` is the text as shown, without line end.
     void lineAppended(const QString &line, ChatColour colour);
+    // The last line, a status line, now reads `line`.
+    void lastLineReplaced(const QString &line, ChatColour colour);
     void cleared();
 
 private:
+    void append(ChatColour colour, const QString &text, bool status);
+
     bool m_timestamps = true;
+    bool m_lastIsStatus = false;
     Clock m_clock;
     qsizetype m_characters = 0;
     QList<Line> m_history;

@@ -2,6 +2,7 @@
 
 #include "common/link_finder.h"
 
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -17,38 +18,111 @@ ChatView::ChatView(QWidget *parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     viewport()->setMouseTracking(true);
+    m_showTimer.setSingleShot(true);
+    m_showTimer.setInterval(0);
+    connect(&m_showTimer, &QTimer::timeout, this, &ChatView::showPendingLines);
 }
+
+namespace {
+
+constexpr QChar kBreak(0x200B); // zero-width space
+
+// `text` with a break opportunity inside every run of more than ChatView::kLongestUnbrokenWord
+// non-blank characters: laying out one unbreakable word costs time that grows faster than its length.
+QString breakable(const QString &text)
+{
+    QString out;
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > ChatView::kLongestUnbrokenWord && !c.isLowSurrogate()) {
+            if (out.isNull())
+                out = text.left(i);
+            out += kBreak;
+            run = 1;
+        }
+        if (!out.isNull())
+            out += c;
+    }
+    return out.isNull() ? text : out;
+}
+
+} // namespace
 
 void ChatView::appendLine(const QString &line, ChatColour colour)
 {
-    QTextCharFormat plain;
-    plain.setForeground(toQColor(colour));
+    m_pending.append({line, colour});
+    if (!m_showTimer.isActive())
+        m_showTimer.start();
+}
 
+void ChatView::showPendingLines()
+{
+    m_showTimer.stop();
+    if (m_pending.isEmpty())
+        return;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    qsizetype done = 0;
-    for (const ChatLink &link : LinkFinder::find(line)) {
-        cursor.insertText(line.mid(done, link.start - done), plain);
-        QTextCharFormat linkFormat = plain;
-        linkFormat.setAnchor(true);
-        linkFormat.setAnchorHref(link.url.toString(QUrl::FullyEncoded));
-        linkFormat.setFontUnderline(true);
-        cursor.insertText(line.mid(link.start, link.length), linkFormat);
-        done = link.start + link.length;
-    }
-    cursor.insertText(line.mid(done), plain);
-    cursor.insertBlock(QTextBlockFormat(), plain);
+    for (const PendingLine &line : std::as_const(m_pending))
+        insertLine(cursor, line.text, line.colour);
     cursor.endEditBlock();
+    m_pending.clear();
 
-    // The caret follows the new line so that it scrolls into view.
+    // The caret follows the new lines so that they scroll into view.
     setTextCursor(cursor);
     ensureCursorVisible();
 }
 
+void ChatView::insertLine(QTextCursor &cursor, const QString &line, ChatColour colour)
+{
+    QTextCharFormat plain;
+    plain.setForeground(toQColor(colour));
+    qsizetype done = 0;
+    for (const ChatLink &link : LinkFinder::find(line)) {
+        cursor.insertText(breakable(line.mid(done, link.start - done)), plain);
+        QTextCharFormat linkFormat = plain;
+        linkFormat.setAnchor(true);
+        linkFormat.setAnchorHref(link.url.toString(QUrl::FullyEncoded));
+        linkFormat.setFontUnderline(true);
+        cursor.insertText(breakable(line.mid(link.start, link.length)), linkFormat);
+        done = link.start + link.length;
+    }
+    cursor.insertText(breakable(line.mid(done)), plain);
+    cursor.insertBlock(QTextBlockFormat(), plain);
+}
+
+void ChatView::replaceLastLine(const QString &line, ChatColour colour)
+{
+    if (!m_pending.isEmpty()) {
+        m_pending.last() = {line, colour};
+        return;
+    }
+    // The document ends in the empty block after the last line: take that line's block away.
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (!cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor))
+        return;
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    appendLine(line, colour);
+}
+
 void ChatView::clearLines()
 {
+    m_pending.clear();
+    m_showTimer.stop();
     clear();
+}
+
+QMimeData *ChatView::createMimeDataFromSelection() const
+{
+    QMimeData *data = QPlainTextEdit::createMimeDataFromSelection();
+    if (data && data->hasText())
+        data->setText(data->text().remove(kBreak));
+    return data;
 }
 
 QUrl ChatView::linkAt(const QPoint &viewportPos) const

@@ -284,6 +284,7 @@ void MainWindow::bindCore()
     for (const ChatLog::Line &line : chat.history())
         m_history->appendLine(line.text, line.colour);
     connect(&chat, &ChatLog::lineAppended, m_history, &ChatView::appendLine);
+    connect(&chat, &ChatLog::lastLineReplaced, m_history, &ChatView::replaceLastLine);
     connect(&chat, &ChatLog::cleared, m_history, &ChatView::clearLines);
 
     LobbyControls &controls = m_lobby.controls();

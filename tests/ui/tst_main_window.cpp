@@ -300,6 +300,8 @@ private slots:
         lobby.chat().show(ChatColour::Navy, QStringLiteral("Bob has quit"));
 
         const QTextDocument *doc = w.chatHistory()->document();
+        // Lines shown in one turn of the event loop appear together at its end.
+        QTRY_COMPARE(doc->blockCount(), 3);
         QCOMPARE(doc->firstBlock().text(), QStringLiteral("<b>x</b> &amp; <img src=\"http://example.org/a.png\">"));
         QCOMPARE(doc->firstBlock().next().text(), QStringLiteral("Bob has quit"));
         const QTextCharFormat first = doc->firstBlock().begin().fragment().charFormat();
@@ -314,6 +316,52 @@ private slots:
         QVERIFY(w.chatHistory()->toPlainText().isEmpty());
     }
 
+    // A word longer than the view wraps instead of running off the right edge, and copying the line
+    // gives back exactly what was said.
+    void longWordsWrapAndCopyWhole()
+    {
+        LobbyHarness h;
+        Lobby &lobby = h.create();
+        MainWindow w(lobby);
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString line = QStringLiteral("see http://a.b/") + QString(3000, QLatin1Char('x')) + QStringLiteral(" and ") + QString(3000, QChar(0x00e9));
+        lobby.chat().show(ChatColour::Black, line);
+        ChatView *view = w.chatHistory();
+        QTRY_COMPARE(view->document()->blockCount(), 2);
+
+        const QTextBlock block = view->document()->firstBlock();
+        QVERIFY(block.layout()->lineCount() > 20);
+        for (int i = 0; i < block.layout()->lineCount(); ++i)
+            QVERIFY(block.layout()->lineAt(i).naturalTextWidth() <= view->viewport()->width());
+
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text().trimmed(), line);
+    }
+
+    // Status lines replace one another in the view as in the history, whether or not the last one
+    // has been laid out yet.
+    void statusLinesReplaceEachOther()
+    {
+        LobbyHarness h;
+        Lobby &lobby = h.create();
+        MainWindow w(lobby);
+        ChatView *view = w.chatHistory();
+        lobby.chat().show(ChatColour::Black, QStringLiteral("hello"));
+        lobby.chat().showStatus(ChatColour::Purple, QStringLiteral("attempt 1"));
+        lobby.chat().showStatus(ChatColour::Purple, QStringLiteral("attempt 2"));
+        QTRY_COMPARE(view->toPlainText(), QStringLiteral("hello\nattempt 2\n"));
+        lobby.chat().showStatus(ChatColour::Purple, QStringLiteral("attempt 3"));
+        QTRY_COMPARE(view->toPlainText(), QStringLiteral("hello\nattempt 3\n"));
+        lobby.chat().show(ChatColour::Black, QStringLiteral("bye"));
+        lobby.chat().showStatus(ChatColour::Purple, QStringLiteral("attempt 4"));
+        QTRY_COMPARE(view->toPlainText(), QStringLiteral("hello\nattempt 3\nbye\nattempt 4\n"));
+        QCOMPARE(lobby.chat().history().size(), 4);
+    }
+
     void linkClickOpensOnlyWebAddresses()
     {
         LobbyHarness h;
@@ -326,6 +374,7 @@ private slots:
         lobby.chat().show(ChatColour::Black, line);
 
         ChatView *view = w.chatHistory();
+        QTRY_VERIFY(view->toPlainText().contains(line));
         auto pointAt = [view](int position) {
             QTextCursor cursor(view->document());
             cursor.setPosition(position);
