@@ -252,7 +252,7 @@ void Dispatcher::onJoin(const IrcLine &line)
     if (line.sender != m_session.currentNick()) {
         emit playerJoined(line.sender);
         if (m_session.userStatus() == QLatin1String("A") || m_session.userStatus() == QLatin1String("2"))
-            m_session.send(QStringLiteral("NOTICE ") + line.sender + QStringLiteral(" :S") + m_session.userStatus());
+            m_session.sendIfIdle(QStringLiteral("NOTICE ") + line.sender + QStringLiteral(" :S") + m_session.userStatus());
     } else {
         const QString channel = line.param(1);
         if (channel != m_session.channelName()) {

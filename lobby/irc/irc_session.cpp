@@ -9,8 +9,11 @@
 #include "settings/lobby_settings_store.h"
 #include "settings/session_setting.h"
 
-#include <QStringDecoder>
+#include "irc/received_text.h"
+
 #include <QTcpSocket>
+#include <algorithm>
+#include <memory>
 
 IrcSession::IrcSession(LobbySettingsStore &settings, LocalPlayer &player, LobbyControls &controls, ChatSink &chat, Hooks hooks,
                        QObject *parent)
@@ -21,7 +24,19 @@ IrcSession::IrcSession(LobbySettingsStore &settings, LocalPlayer &player, LobbyC
     , m_chat(chat)
     , m_hooks(std::move(hooks))
     , m_socket(new QTcpSocket(this))
+    , m_outgoing([this](const QByteArray &bytes) { writeLine(bytes); })
+    , m_reports([clock = std::make_shared<QElapsedTimer>()] {
+        if (!clock->isValid())
+            clock->start();
+        return clock->elapsed();
+    })
 {
+    m_socket->setReadBufferSize(kInboxBytes);
+    m_drainTimer.setSingleShot(true);
+    m_drainTimer.setInterval(0);
+    connect(&m_drainTimer, &QTimer::timeout, this, &IrcSession::drainInbox);
+    m_reconnectTimer.setSingleShot(true);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &IrcSession::startSignIn);
     m_signInTimeout.setInterval(kTimeoutMs);
     connect(&m_signInTimeout, &QTimer::timeout, this, &IrcSession::onTimeout);
     connect(m_socket, &QTcpSocket::connected, this, &IrcSession::onConnected);
@@ -69,6 +84,23 @@ void IrcSession::markLoginComplete()
 {
     m_loginComplete = true;
     m_manualSignOut = false;
+    m_reconnectAttempts = 0;
+    m_firewallHintShown = false;
+    emit loggedIn();
+}
+
+void IrcSession::setReconnectDelays(int firstMs, int maxMs)
+{
+    m_firstReconnectDelayMs = firstMs;
+    m_maxReconnectDelayMs = maxMs;
+}
+
+void IrcSession::showConnectionProgress(ChatColour colour, const QString &text)
+{
+    if (m_reconnectAttempts > 0)
+        m_chat.showStatus(colour, text);
+    else
+        m_chat.show(colour, text);
 }
 
 bool IrcSession::markWelcomed(const QString &nick, const QString &externalHost)
@@ -82,6 +114,15 @@ bool IrcSession::markWelcomed(const QString &nick, const QString &externalHost)
 }
 
 void IrcSession::signIn()
+{
+    // The user's (or start-up's) sign-in begins afresh: no reconnect waits any more.
+    m_reconnectTimer.stop();
+    m_reconnectAttempts = 0;
+    m_firewallHintShown = false;
+    startSignIn();
+}
+
+void IrcSession::startSignIn()
 {
     try {
         closeSocket();
@@ -126,15 +167,16 @@ void IrcSession::startConnecting()
     try {
         m_signInTimeout.start();
         const QString entry = m_serverList.at(size_t(m_serverIndex));
-        m_chat.show(ChatColour::Purple, QStringLiteral("Connecting to server: ") + entry + QStringLiteral(" port ") + m_port);
+        showConnectionProgress(ChatColour::Purple, QStringLiteral("Connecting to server: ") + entry + QStringLiteral(" port ") + m_port);
         bool portOk = false;
         const uint port = m_port.trimmed().toUInt(&portOk);
         if (!portOk || port == 0 || port > 65535)
             throw LobbyError(QStringLiteral("Invalid port number"));
         m_remoteClosed = false;
         m_errorState = false;
-        m_lineBuffer.clear();
-        m_discardingLongLine = false;
+        m_splitter.reset();
+        m_inbox.clear();
+        m_outgoing.clear();
         if (!m_localAddress.isNull())
             m_socket->bind(m_localAddress);
         m_socket->connectToHost(hostOf(entry), quint16(port));
@@ -152,10 +194,11 @@ void IrcSession::onConnected()
     // to acknowledge the line before it).
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_tcpConnected = true;
+    m_reachedHosts.insert(hostOf(m_serverList.at(size_t(m_serverIndex))));
     m_connectedClock.start();
     m_welcomed = false;
     m_ghostPending = false;
-    m_chat.show(ChatColour::Purple, QStringLiteral("Logging in"));
+    showConnectionProgress(ChatColour::Purple, QStringLiteral("Logging in"));
     m_signInPending = false;
     send(QStringLiteral("NICK ") + m_wantedNick);
     const QString tag = m_player.behindRouter() ? QStringLiteral(" AnywhereLobby :") + AppInfo::realnameTag() + QStringLiteral(" R")
@@ -167,65 +210,79 @@ void IrcSession::onConnected()
 
 void IrcSession::onReadyRead()
 {
-    const QByteArray bytes = m_socket->readAll();
-    if (socketState() != SocketState::Connected)
+    if (socketState() != SocketState::Connected) {
+        m_socket->readAll();
         return;
-    processBytes(bytes);
+    }
+    if (!m_drainTimer.isActive())
+        drainInbox();
+}
+
+void IrcSession::drainInbox()
+{
+    if (m_inbox.size() < kInboxBytes)
+        m_inbox.append(m_socket->read(kInboxBytes - m_inbox.size()));
+    QElapsedTimer slice;
+    slice.start();
+    const qsizetype taken = processBytes(m_inbox, [&slice] { return slice.elapsed() >= kSliceMs; });
+    // A block that ended the session is dropped whole; one cut short by the slice goes on next turn.
+    if (socketState() != SocketState::Connected) {
+        m_inbox.clear();
+        return;
+    }
+    m_inbox.remove(0, taken);
+    if (!m_inbox.isEmpty() || m_socket->bytesAvailable() > 0)
+        m_drainTimer.start();
 }
 
 void IrcSession::receiveBytesForTest(const QByteArray &bytes)
 {
     m_receivingForTest = true;
-    processBytes(bytes);
+    processBytes(bytes, [] { return false; });
     m_receivingForTest = false;
 }
 
-void IrcSession::processBytes(const QByteArray &bytes)
+qsizetype IrcSession::processBytes(QByteArrayView bytes, const std::function<bool()> &timeUp)
 {
     try {
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const char byte = bytes.at(i);
-            if (byte == '\n') {
-                if (m_discardingLongLine) {
-                    m_discardingLongLine = false;
-                    continue;
-                }
-                const QString line = decodeLine(m_lineBuffer);
-                m_lineBuffer.clear();
-                if (m_lineHandler)
-                    m_lineHandler(line);
-                // The dispatcher may have signed out: the rest of the block belongs to no session.
-                if (!m_receivingForTest && socketState() != SocketState::Connected)
-                    return;
-            } else if (byte == '\r' || m_discardingLongLine) {
-                continue;
-            } else {
-                if (m_lineBuffer.size() >= kMaxLineBytes) {
-                    m_lineBuffer.clear();
-                    m_lineBuffer.squeeze();
-                    m_discardingLongLine = true;
-                    m_chat.show(ChatColour::Red, QStringLiteral("The server sent a line longer than 1 MiB; it was dropped."));
-                    continue;
-                }
-                m_lineBuffer.append(byte);
-            }
-        }
+        const auto onLine = [&](const QByteArray &bytesOfLine) {
+            if (m_lineHandler)
+                m_lineHandler(decodeReceivedLine(bytesOfLine));
+            // The dispatcher may have signed out: the rest of the block belongs to no session.
+            if (!m_receivingForTest && socketState() != SocketState::Connected)
+                return LineSplitter::Next::Stop;
+            return timeUp() ? LineSplitter::Next::Stop : LineSplitter::Next::Continue;
+        };
+        const auto onOverlong = [this] {
+            m_chat.show(ChatColour::Red, QStringLiteral("The server sent a line longer than IRC allows; it was dropped."));
+        };
+        return m_splitter.feed(bytes, onLine, onOverlong);
     } catch (const std::exception &e) {
         const QString n = QString::number(failureLine(e));
         m_chat.show(ChatColour::Black, QStringLiteral("error during data arrival: ") + n + QLatin1Char(' ') + failureText(e));
-        send(QStringLiteral("PRIVMSG GTA2LBBOT :DA") + n + QLatin1Char(' ') + n);
+        const QString report = m_reports.admit(QStringLiteral("DA") + n + QLatin1Char(' ') + n);
+        if (!report.isNull())
+            m_outgoing.pushIfIdle(lineBytes(QStringLiteral("PRIVMSG GTA2LBBOT :") + report));
         signOut();
+        return bytes.size();
     }
 }
 
-// Valid UTF-8 is read as UTF-8; anything else one character per byte, so old 8-bit clients still read.
-QString IrcSession::decodeLine(const QByteArray &bytes)
+QByteArray IrcSession::lineBytes(const QString &line) const
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
+    QByteArray bytes = line.toUtf8();
+    // One call sends one line: line ends inside it would smuggle in further commands.
+    bytes.replace('\r', ' ').replace('\n', ' ');
+    bytes.append("\r\n");
+    return bytes;
+}
+
+bool IrcSession::writeLine(const QByteArray &bytes)
+{
+    if (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->write(bytes) == bytes.size())
+        return true;
+    m_chat.show(ChatColour::Red, QStringLiteral("Unable to send data.  Not connected?"));
+    return false;
 }
 
 void IrcSession::send(const QString &line)
@@ -234,29 +291,43 @@ void IrcSession::send(const QString &line)
         m_chat.show(ChatColour::Red, QStringLiteral("Unable to send data.  Not connected?"));
         return;
     }
-    QByteArray bytes = line.toUtf8();
-    // One call sends one line: line ends inside it would smuggle in further commands.
-    bytes.replace('\r', ' ').replace('\n', ' ');
-    bytes.append("\r\n");
-    if (m_socket->write(bytes) != bytes.size())
-        m_chat.show(ChatColour::Red, QStringLiteral("Unable to send data.  Not connected?"));
+    m_outgoing.push(lineBytes(line));
+}
+
+void IrcSession::sendIfIdle(const QString &line)
+{
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
+        m_outgoing.pushIfIdle(lineBytes(line));
+}
+
+void IrcSession::reportError(const QString &text)
+{
+    const QString report = m_reports.admit(text);
+    if (!report.isNull())
+        sendIfIdle(reportLine(report));
 }
 
 void IrcSession::signOut()
 {
     if (m_socket->state() == QAbstractSocket::ConnectedState) {
-        send(QStringLiteral("QUIT :signed out"));
+        // The farewell goes at once: lines still waiting for the server's allowance are dropped.
+        m_outgoing.clear();
+        writeLine(lineBytes(QStringLiteral("QUIT :signed out")));
         m_socket->flush();
     }
     m_chat.show(ChatColour::Purple, QStringLiteral("Disconnected"));
     closeSocket();
     m_manualSignOut = true;
+    m_reconnectTimer.stop();
+    m_reconnectAttempts = 0;
     enterSignedOutState();
 }
 
 void IrcSession::closeSocket()
 {
     m_receivingForTest = false;
+    m_outgoing.clear();
+    m_drainTimer.stop();
     // Closing emits disconnected() at once; that is our own close, not the server's.
     m_closingByUs = true;
     if (m_socket->state() == QAbstractSocket::ConnectedState)
@@ -286,15 +357,26 @@ void IrcSession::nextServer()
         m_serverIndex = 0;
     if (m_serverList.at(size_t(m_serverIndex)).isEmpty())
         m_serverIndex = 0;
-    m_chat.show(ChatColour::Purple, QStringLiteral("Server changed to: ") + m_serverList.at(size_t(m_serverIndex)));
+    showConnectionProgress(ChatColour::Purple, QStringLiteral("Server changed to: ") + m_serverList.at(size_t(m_serverIndex)));
 }
 
 void IrcSession::reconnectIfWanted()
 {
-    if (m_manualSignOut || !m_settings.record().Reconnect)
+    if (m_manualSignOut || !m_settings.record().Reconnect || m_reconnectTimer.isActive())
         return;
-    signIn();
-    m_chat.show(ChatColour::Purple, QStringLiteral("* Reconnecting... *"));
+    if (m_reconnectAttempts == 0) {
+        startSignIn();
+        m_reconnectAttempts = 1;
+        m_chat.show(ChatColour::Purple, QStringLiteral("* Reconnecting... *"));
+        return;
+    }
+    // A server that is down for a while is asked less and less often.
+    const int doublings = std::min(m_reconnectAttempts - 1, 16);
+    const int delayMs = int(std::min<qint64>(m_maxReconnectDelayMs, qint64(m_firstReconnectDelayMs) << doublings));
+    ++m_reconnectAttempts;
+    m_reconnectTimer.start(delayMs);
+    showConnectionProgress(ChatColour::Purple, QStringLiteral("* Reconnecting in ") + QString::number((delayMs + 999) / 1000)
+                           + QStringLiteral(" s (attempt ") + QString::number(m_reconnectAttempts) + QStringLiteral(") *"));
 }
 
 void IrcSession::onTimeout()
@@ -307,7 +389,7 @@ void IrcSession::onTimeout()
         if (m_loginComplete || m_connectedClock.elapsed() < m_loginTimeoutMs)
             return;
     }
-    m_chat.show(ChatColour::Purple, QStringLiteral("The connection to the server timed out"));
+    showConnectionProgress(ChatColour::Purple, QStringLiteral("The connection to the server timed out"));
     m_manualSignOut = false;
     m_signInTimeout.stop();
     closeSocket();
@@ -334,8 +416,13 @@ void IrcSession::onError()
         return;
     }
     m_errorState = true;
-    if (error == QAbstractSocket::ConnectionRefusedError)
+    // A refusal from a server this run has reached before means it is down; only one never reached
+    // may be kept away by a firewall, and the hint is given once.
+    const QString host = hostOf(m_serverList.at(size_t(m_serverIndex)));
+    if (error == QAbstractSocket::ConnectionRefusedError && !m_reachedHosts.contains(host) && !m_firewallHintShown) {
+        m_firewallHintShown = true;
         m_chat.show(ChatColour::Purple, QStringLiteral("Connection is forcefully rejected - Make sure Anywhere Lobby is allowed in your application firewall"));
+    }
 }
 
 IrcSession::SocketState IrcSession::socketState() const

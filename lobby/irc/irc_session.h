@@ -1,11 +1,16 @@
 #pragma once
 
+#include "common/chat_colour.h"
 #include "irc/line_sender.h"
+#include "irc/line_splitter.h"
+#include "irc/outgoing_queue.h"
+#include "irc/report_limiter.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <array>
@@ -43,8 +48,14 @@ public:
     static constexpr int kTimeoutMs = 10000;
     // A server that accepts the connection must complete the sign-in within this long.
     static constexpr int kLoginTimeoutMs = 30000;
-    // A line longer than this without a line feed is dropped: an unbounded buffer lets a server exhaust memory.
-    static constexpr qsizetype kMaxLineBytes = 1024 * 1024;
+    // The automatic reconnect: the first attempt at once, then after 2, 4, 8 … seconds, at most a minute.
+    static constexpr int kFirstReconnectDelayMs = 2000;
+    static constexpr int kMaxReconnectDelayMs = 60000;
+    // Received lines are handled in slices of this long, so that a flood of lines keeps the window
+    // responsive; the rest waits for the next turn of the event loop.
+    static constexpr int kSliceMs = 20;
+    // Received bytes held in the lobby at most; beyond them the connection itself waits.
+    static constexpr qsizetype kInboxBytes = 1024 * 1024;
 
     using ServerList = std::array<QString, kServerSlots>;
     // Runs before every sign-in; answers whether the sign-in may go on (false: the user gave up).
@@ -63,12 +74,22 @@ public:
     // QUIT, close, and the signed-out state; a sign-out by the user's decision.
     void signOut();
     void send(const QString &line) override;
+    void sendIfIdle(const QString &line) override;
+    void reportError(const QString &text) override;
+    // Tests pace the outgoing lines faster than a real server needs.
+    void setPacing(OutgoingQueue::Pacing pacing) { m_outgoing.setPacing(pacing); }
     // Forgets the session: login and time-out end, signedOut() tells the rest.
     void enterSignedOutState();
     void nextServer();
     // The next nextServer() call leaves the server as it is (a /quit).
     void skipNextServerRotation() { m_skipServerRotation = true; }
     void reconnectIfWanted();
+    // Tests wait less between attempts.
+    void setReconnectDelays(int firstMs, int maxMs);
+    bool isReconnectScheduled() const { return m_reconnectTimer.isActive(); }
+    // A line about the connection's progress. While automatic reconnects fail one after another, such
+    // lines share one status line in the chat instead of adding lines at every attempt.
+    void showConnectionProgress(ChatColour colour, const QString &text);
 
     SocketState socketState() const;
     // Close the socket without sending QUIT.
@@ -133,9 +154,12 @@ public:
 signals:
     // The session ended; the owners of the roster, the games list, the probe and the controls reset.
     void signedOut();
+    // The first name list arrived: the user is in the channel.
+    void loggedIn();
     void currentNickChanged(const QString &nick);
 
 private:
+    void startSignIn();
     void continueSignIn(bool gameFound);
     void startConnecting();
     void onConnected();
@@ -144,8 +168,12 @@ private:
     void onError();
     void onTimeout();
     void setSignInControls(bool signInEnabled);
-    void processBytes(const QByteArray &bytes);
-    static QString decodeLine(const QByteArray &bytes);
+    void drainInbox();
+    // Handles the complete lines of `bytes`; answers how many bytes were taken (fewer when `timeUp`
+    // says the slice is over, or the session ended on a line).
+    qsizetype processBytes(QByteArrayView bytes, const std::function<bool()> &timeUp);
+    bool writeLine(const QByteArray &bytes);
+    QByteArray lineBytes(const QString &line) const;
 
     LobbySettingsStore &m_settings;
     LocalPlayer &m_player;
@@ -154,8 +182,18 @@ private:
     Hooks m_hooks;
     QTcpSocket *m_socket;
     QTimer m_signInTimeout;
-    QByteArray m_lineBuffer;
-    bool m_discardingLongLine = false;
+    QTimer m_reconnectTimer;
+    int m_reconnectAttempts = 0;
+    int m_firstReconnectDelayMs = kFirstReconnectDelayMs;
+    int m_maxReconnectDelayMs = kMaxReconnectDelayMs;
+    // Hosts this run has reached: a refusal from one of them means a server down, not a firewall.
+    QSet<QString> m_reachedHosts;
+    bool m_firewallHintShown = false;
+    LineSplitter m_splitter;
+    QByteArray m_inbox;
+    QTimer m_drainTimer;
+    OutgoingQueue m_outgoing;
+    ReportLimiter m_reports;
     bool m_remoteClosed = false;
     bool m_errorState = false;
     bool m_closingByUs = false;

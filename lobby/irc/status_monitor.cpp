@@ -176,6 +176,6 @@ void StatusMonitor::watchSocket()
     }
     // "Login complete" stands for the connected state.
     if (text != m_lastStatusText && state != SocketState::Connected)
-        m_chat.show(ChatColour::Purple, QStringLiteral("* ") + text + QStringLiteral(" *"));
+        m_session.showConnectionProgress(ChatColour::Purple, QStringLiteral("* ") + text + QStringLiteral(" *"));
     m_lastStatusText = text;
 }

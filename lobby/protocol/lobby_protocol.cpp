@@ -71,7 +71,7 @@ void LobbyProtocol::onPlayerJoined(const QString &nick)
         return;
     const QString announcement = announcementLine(nick);
     if (!announcement.isEmpty())
-        m_session.send(announcement);
+        m_session.sendIfIdle(announcement);
 }
 
 void LobbyProtocol::onLobbyUserListed(const QString &nick, const QString &host, const QString &countryCode)
@@ -310,10 +310,10 @@ void LobbyProtocol::password(const Notice &notice)
     if (candidate == m_hostedGame.password) {
         m_chat.show(ChatColour::Lime, notice.sender + QStringLiteral(" was granted access"));
         m_hostedGame.grantedNicks.insert(notice.sender);
-        m_session.send(QStringLiteral("NOTICE ") + notice.sender + QStringLiteral(" Y"));
+        m_session.sendIfIdle(QStringLiteral("NOTICE ") + notice.sender + QStringLiteral(" Y"));
     } else {
         m_chat.show(ChatColour::Red, notice.sender + QStringLiteral(" was denied access"));
-        m_session.send(QStringLiteral("NOTICE ") + notice.sender + QStringLiteral(" N"));
+        m_session.sendIfIdle(QStringLiteral("NOTICE ") + notice.sender + QStringLiteral(" N"));
     }
 }
 
@@ -329,18 +329,18 @@ void LobbyProtocol::joinRequest(const Notice &notice)
 
     if (m_hostedGame.locked == QLatin1String("Y") && !m_hostedGame.grantedNicks.contains(nick)) {
         m_chat.show(ChatColour::Red, nick + QStringLiteral(" was denied access"));
-        m_session.send(refusal);
+        m_session.sendIfIdle(refusal);
         return;
     }
     if (!version.isEmpty() && version.compare(LobbyVersion::oldestAccepted()) < 0) {
         m_chat.show(ChatColour::Olive, nick + QStringLiteral(" needs to update Anywhere Lobby.  Access to your game was denied."));
-        m_session.send(refusal);
+        m_session.sendIfIdle(refusal);
         return;
     }
     const QString helpSite = sessionSetting(m_settings, SessionSetting::HelpSite);
     const auto sendComment = [&] {
         if (m_hostedGame.comment != kNone)
-            m_session.send(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :Game comments: ") + m_hostedGame.comment);
+            m_session.sendIfIdle(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :Game comments: ") + m_hostedGame.comment);
     };
     if (!version.isEmpty()) {
         m_alerts.alertJoinAttempt();
@@ -348,7 +348,7 @@ void LobbyProtocol::joinRequest(const Notice &notice)
                     + QStringLiteral(") is trying to join your game (if they can't join, check ") + helpSite
                     + QStringLiteral("/gta2/network-help, all players need those ports open)"));
         sendComment();
-        m_session.send(QStringLiteral("NOTICE ") + nick + QStringLiteral(" :") + m_hostedGame.hamachiPassword + QStringLiteral("AG"));
+        m_session.sendIfIdle(QStringLiteral("NOTICE ") + nick + QStringLiteral(" :") + m_hostedGame.hamachiPassword + QStringLiteral("AG"));
         return;
     }
     // A lobby that sends no version cannot take a grant.

@@ -614,12 +614,12 @@ void DispatcherTest::brokenBytes_data()
     // A NUL arrives and is shown as its picture: raw, it hid the rest of the chat from screen readers.
     QTest::newRow("NUL byte") << QByteArray(":Alice!a@h PRIVMSG #gta2lb :a\0b\r\n", 33) << QStringLiteral("<Alice> a") + QChar(0x2400) + QStringLiteral("b");
     QTest::newRow("lone CR") << QByteArray(":Alice!a@h PRIVMSG #gta2lb :a\rb\n") << QStringLiteral("<Alice> ab");
-    QTest::newRow("invalid UTF-8 read as 8-bit") << QByteArray(":Alice!a@h PRIVMSG #gta2lb :caf\xe9\r\n") << QStringLiteral("<Alice> caf") + QChar(0xe9);
+    QTest::newRow("not UTF-8: read as Windows-1252") << QByteArray(":Alice!a@h PRIVMSG #gta2lb :caf\xe9 \x80\x93\r\n") << QStringLiteral("<Alice> caf\u00e9 \u20ac\u201c");
     QTest::newRow("valid UTF-8") << QByteArray(":Alice!a@h PRIVMSG #gta2lb :\xc5\xbeivjo\r\n") << QStringLiteral("<Alice> ") + QChar(0x17e) + QStringLiteral("ivjo");
     QByteArray longLine(":Alice!a@h PRIVMSG #gta2lb :");
-    longLine += QByteArray(1024 * 1024 - longLine.size() - 1, 'x');
-    QTest::newRow("line just under 1 MiB") << longLine + "\r\n" << QStringLiteral("<Alice> ") + QString(1024 * 1024 - 29, QLatin1Char('x'));
-    QTest::newRow("line over 1 MiB is dropped")
+    longLine += QByteArray(LineSplitter::kMaxLineBytes - longLine.size(), 'x');
+    QTest::newRow("longest line IRC allows") << longLine + "\r\n" << QStringLiteral("<Alice> ") + QString(LineSplitter::kMaxLineBytes - 28, QLatin1Char('x'));
+    QTest::newRow("longer line is dropped")
         << QByteArray(":Alice!a@h PRIVMSG #gta2lb :") + QByteArray(2 * 1024 * 1024, 'y') + "\r\n" << QString();
 }
 

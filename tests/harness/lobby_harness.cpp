@@ -53,15 +53,19 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
         environment.gta2Registry = std::move(registry);
     }
     m_lobby = std::make_unique<Lobby>(std::move(environment));
-    QObject::connect(&m_lobby->chat(), &ChatLog::lineAppended, [this](const QString &line, ChatColour colour) {
-        chat.append({line, colour});
-    });
+    // Every line shown, status lines that later replaced one another included.
+    const auto record = [this](const QString &line, ChatColour colour) { chat.append({line, colour}); };
+    QObject::connect(&m_lobby->chat(), &ChatLog::lineAppended, record);
+    QObject::connect(&m_lobby->chat(), &ChatLog::lastLineReplaced, record);
     m_lobby->chat().setTimestamps(false);
     for (const auto &[name, value] : std::as_const(m_presets))
         m_lobby->settings().setProgramText(name, value);
     if (port)
         m_lobby->settings().setProgramText(QStringLiteral("IRCPort"), QString::number(port));
     IrcSession &session = m_lobby->session();
+    // The line server and the test network's fast port take lines as fast as they come; tests of the
+    // pacing itself put the real allowance back.
+    session.setPacing({100000, 1000, 4});
     session.setServer(0, QStringLiteral("127.0.0.1 (test)"));
     session.setWantedNick(nick);
     m_lobby->gta2().setFolder(gta2Folder());

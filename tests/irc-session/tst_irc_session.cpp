@@ -148,15 +148,15 @@ private slots:
         QCOMPARE(c->lines, lines);
     }
 
-    void aLineOverOneMebibyteIsDroppedAndTheLinkKept()
+    void aLineLongerThanIrcAllowsIsDroppedAndTheLinkKept()
     {
         auto c = connectLobby();
         QVERIFY(c);
-        c->server.sendRaw(QByteArray(IrcSession::kMaxLineBytes + 10, 'x'));
+        c->server.sendRaw(QByteArray(LineSplitter::kMaxLineBytes + 10, 'x'));
         c->server.sendRaw("yyy\nnext\n");
         QTRY_VERIFY(c->lines.contains(QStringLiteral("next")));
         QCOMPARE(c->lines, QStringList{QStringLiteral("next")});
-        QCOMPARE(c->harness.chatTexts().filter(QStringLiteral("longer than 1 MiB")).size(), 1);
+        QCOMPARE(c->harness.chatTexts().filter(QStringLiteral("The server sent a line longer than IRC allows; it was dropped.")).size(), 1);
         QCOMPARE(c->session().socketState(), IrcSession::SocketState::Connected);
     }
 

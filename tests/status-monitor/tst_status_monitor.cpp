@@ -5,6 +5,7 @@
 #include "common/duration.h"
 #include "common/lobby_error.h"
 #include "core/lobby.h"
+#include "irc/chat_log.h"
 #include "irc/irc_session.h"
 #include "irc/roster.h"
 #include "irc/status_monitor.h"
@@ -12,6 +13,7 @@
 #include "settings/lobby_settings_store.h"
 #include "signed_in_lobby.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <limits>
 
@@ -267,14 +269,78 @@ private slots:
 
         f.monitor().tick();
 
+        // The first reconnect went at once; the next waits, and its lines share one status line.
         QCOMPARE(f.takeShown(), (QStringList{
                                     QStringLiteral("Purple|Server changed to: 127.0.0.1 (second)"),
-                                    QStringLiteral("Purple|Connecting to server: 127.0.0.1 (second) port ") + port,
-                                    QStringLiteral("Purple|* Reconnecting... *"),
+                                    QStringLiteral("Purple|* Reconnecting in 2 s (attempt 2) *"),
                                     QStringLiteral("Purple|* Socket Error.  The server could be down or the host may not be resolving. *"),
                                 }));
+        QCOMPARE(f.lobby().chat().history().constLast().text,
+                 QStringLiteral("* Socket Error.  The server could be down or the host may not be resolving. *"));
         QCOMPARE(session.serverIndex(), qint16(1));
         QVERIFY(!session.isManualSignOut());
+        QVERIFY(session.isReconnectScheduled());
+    }
+
+    // A server that stays down: attempts at growing intervals up to the cap, the chat growing by no
+    // more than one line, and the firewall hint never shown for a server the lobby had reached.
+    void serverStaysDownBacksOff()
+    {
+        Fixture f;
+        QVERIFY(f.signIn());
+        f.lobby().settings().record().Reconnect = 1;
+        IrcSession &session = f.session();
+        session.setReconnectDelays(100, 400);
+        f.server.stopListening();
+        f.server.closeClient();
+        QTRY_COMPARE(session.socketState(), IrcSession::SocketState::Closing);
+        f.lobby().status().start();
+        const qsizetype before = f.lobby().chat().history().size();
+
+        QList<qint64> attemptsAt;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&f.lobby().chat(), &ChatLog::lineAppended, &f.lobby().chat(), [&](const QString &line) {
+            if (line.startsWith(QLatin1String("Connecting to server")))
+                attemptsAt << clock.elapsed();
+        });
+        QObject::connect(&f.lobby().chat(), &ChatLog::lastLineReplaced, &f.lobby().chat(), [&](const QString &line) {
+            if (line.startsWith(QLatin1String("Connecting to server")))
+                attemptsAt << clock.elapsed();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(attemptsAt.size() >= 6, 15000);
+
+        // Status ticks come once a second, so an attempt may wait up to a tick longer than its delay.
+        const QList<qint64> delays{100, 200, 400, 400};
+        for (int i = 0; i < delays.size(); ++i) {
+            const qint64 gap = attemptsAt.at(i + 2) - attemptsAt.at(i + 1);
+            QVERIFY2(gap >= delays.at(i) * 9 / 10, qPrintable(QString::number(gap)));
+        }
+        const QStringList texts = f.harness.chatTexts();
+        QVERIFY(!texts.contains(QStringLiteral("Connection is forcefully rejected - Make sure Anywhere Lobby is allowed in your application firewall")));
+        QCOMPARE(texts.count(QStringLiteral("* Reconnecting... *")), 1);
+        // "Closing", the first attempt's "Connecting" and "Reconnecting...", then one line that every
+        // later attempt rewrites.
+        QCOMPARE(f.lobby().chat().history().size() - before, qsizetype(4));
+    }
+
+    // Refusals from a server reached before mean it is down; one never reached may be behind a
+    // firewall: the hint comes once, however often the attempts fail.
+    void firewallHintOnlyForAServerNeverReached()
+    {
+        Fixture f;
+        QVERIFY(f.signIn());
+        f.lobby().settings().record().Reconnect = 1;
+        IrcSession &session = f.session();
+        session.setServer(1, QStringLiteral("127.0.0.2 (never reached)"));
+        session.setReconnectDelays(50, 50);
+        f.server.stopListening();
+        f.server.closeClient();
+        f.lobby().status().start();
+        QTRY_VERIFY_WITH_TIMEOUT(f.harness.chatTexts().filter(QStringLiteral("(attempt 5)")).size() == 1, 15000);
+        QCOMPARE(f.harness.chatTexts().filter(QStringLiteral("Connecting to server: 127.0.0.2")).size(), 2);
+        QCOMPARE(f.harness.chatTexts().count(
+                     QStringLiteral("Connection is forcefully rejected - Make sure Anywhere Lobby is allowed in your application firewall")), 1);
     }
 
     void signedOutByTheUserNothingIsWatched()
