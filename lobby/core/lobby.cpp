@@ -29,6 +29,8 @@
 #include "settings/session_setting.h"
 #include "settings/settings_loader.h"
 
+#include <utility>
+
 Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     : QObject(parent)
     , m_environment(std::move(environment))
@@ -91,6 +93,11 @@ void Lobby::wireModules()
 
     session->setLineHandler([dispatcher](const QString &line) { dispatcher->processCommand(line); });
     connect(session, &IrcSession::signedOut, this, &Lobby::resetAfterSignOut);
+    // A game hosted across an automatic reconnect is announced again once GTA2's session answers.
+    connect(session, &IrcSession::loggedIn, this, [this] {
+        if (std::exchange(m_hostingAcrossReconnect, false))
+            m_probe->watchAgain();
+    });
     connect(session, &IrcSession::currentNickChanged, this,
             [this](const QString &nick) { m_controls.setCaption(AppInfo::captionWithNick(nick)); });
 
@@ -129,6 +136,7 @@ void Lobby::wireModules()
 // What a session filled empties with it; signing out also ends probing.
 void Lobby::resetAfterSignOut()
 {
+    m_hostingAcrossReconnect = m_protocol->hostedGame().gameAnnounced() && !m_session->isManualSignOut();
     m_probe->setTimerEnabled(false);
     m_roster->clearPlayers();
     m_controls.setChatInputEnabled(false);

@@ -140,4 +140,6 @@ private:
     std::unique_ptr<MapWatcher> m_mapWatcher;
     std::unique_ptr<GameJoin> m_gameJoin;
     std::function<void()> m_layoutWriter;
+    // The user's game was announced when the connection dropped by itself.
+    bool m_hostingAcrossReconnect = false;
 };

@@ -61,6 +61,13 @@ void ProbeGta2::setTimerEnabled(bool on)
         m_probeTimer.stop();
 }
 
+void ProbeGta2::watchAgain()
+{
+    m_probeSeen = false;
+    m_probeSilentTicks = 0;
+    m_probeTimer.start();
+}
+
 void ProbeGta2::onProbeTick()
 {
     sendRequest();

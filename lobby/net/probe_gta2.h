@@ -39,6 +39,9 @@ public:
     // Tests shorten the ticks to run many of them quickly.
     void setTickInterval(int ms) { m_probeTimer.setInterval(ms); }
     bool timerEnabled() const { return m_probeTimer.isActive(); }
+    // Probes again as if the session had never answered: its next answer announces the game anew
+    // (the lobby's own connection came back and the channel knows nothing of the game).
+    void watchAgain();
 
     bool probeSeen() const { return m_probeSeen; }
     qint32 probeSilentTicks() const { return m_probeSilentTicks; }

@@ -7,11 +7,14 @@
 #include "net/probe_gta2.h"
 #include "protocol/games_list.h"
 #include "protocol/lobby_protocol.h"
+#include "irc/status_monitor.h"
+#include "settings/lobby_settings_store.h"
 #include "signed_in_lobby.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -60,6 +63,7 @@ private slots:
     void cleanup();
     void announcesOnceWhileTheSessionAnswers();
     void staysQuietWhenNobodyListens();
+    void announcesAgainAfterAnAutomaticReconnect();
     void withdrawsAfterFiveSilentTicksAndAnnouncesAgain();
     void acceptsSimultaneousConnections();
     void refusesConnectionsFromOtherComputers();
@@ -130,6 +134,38 @@ void ProbeGta2Test::announcesOnceWhileTheSessionAnswers()
     // Signing out ends the probing.
     lobby.session().signOut();
     QVERIFY(!probe().timerEnabled());
+}
+
+// The server dropped the link while the user hosted: once signed in again the channel hears of the
+// game as soon as GTA2's session answers, without the user doing anything.
+void ProbeGta2Test::announcesAgainAfterAnAutomaticReconnect()
+{
+    QVERIFY(m_responder->service.start(m_servicePort));
+    QVERIFY(listen(m_servicePort));
+    QSignalSpy answered(&probe(), &ProbeGta2::gameAnswered);
+    probe().setTimerEnabled(true);
+    QVERIFY(answered.wait(3000));
+    QCOMPARE(m_lobby->takeSent(), QStringList{announcement()});
+
+    Lobby &lobby = m_lobby->lobby();
+    lobby.settings().record().Reconnect = 1;
+    m_lobby->gta2->running = true;
+    LineServer &server = m_lobby->server;
+    server.closeClient();
+    QTRY_COMPARE(lobby.session().socketState(), IrcSession::SocketState::Closing);
+    lobby.status().tick(); // closes
+    lobby.status().tick(); // signed out: reconnects at once
+    QVERIFY(!probe().timerEnabled());
+    QVERIFY(server.waitForClient());
+    QVERIFY(!server.waitForLine(QRegularExpression(QStringLiteral("^USER "))).isNull());
+    server.clearReceived();
+    server.sendLine(QStringLiteral(":s 001 Tester :Welcome Tester!u@h"));
+    server.sendLine(QStringLiteral(":s 376 Tester :End"));
+    server.sendLine(QStringLiteral(":s 353 Tester = #gta2lb :Tester"));
+
+    QVERIFY(!server.waitForLine(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(announcement()) + QLatin1Char('$')), 5000).isNull());
+    QCOMPARE(answered.count(), 2);
+    QVERIFY(lobby.games().rowOf(QStringLiteral("Tester")) >= 0);
 }
 
 void ProbeGta2Test::staysQuietWhenNobodyListens()
