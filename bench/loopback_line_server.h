@@ -33,6 +33,15 @@ public:
         m_client->flush();
     }
 
+    // Bytes as they are, line ends and all.
+    void sendRaw(const QByteArray &bytes)
+    {
+        if (!m_client)
+            return;
+        m_client->write(bytes);
+        m_client->flush();
+    }
+
     std::function<void(const QString &line)> onLine;
 
 private:
