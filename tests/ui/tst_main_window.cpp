@@ -425,6 +425,7 @@ private slots:
         MainWindow w(lobby);
         EditMenu *edit = w.editMenu();
         lobby.chat().show(ChatColour::Black, QStringLiteral("some history"));
+        QTRY_VERIFY(!w.chatHistory()->toPlainText().isEmpty());
 
         // The chat history offers at most Copy and Select All.
         QCOMPARE(edit->target(), EditMenu::Target::History);
