@@ -64,8 +64,9 @@ finish() {
     return
   fi
   failed=1
-  echo "FINDING in $name (exit $status); its output: $logs/$name.log" >&2
-  grep -E 'ERROR:|runtime error:|SUMMARY:|deadly signal|timeout after|out-of-memory' "$logs/$name.log" | head -n 5 >&2 || true
+  # The report and its stack, for a CI log that keeps nothing else.
+  tail -n 60 "$logs/$name.log" >&2
+  echo "FINDING in $name (exit $status); its whole output: $logs/$name.log" >&2
   local artifacts
   artifacts=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$logs/$name.log")
   echo "input: ${artifacts:-none written (see the log)}" >&2
