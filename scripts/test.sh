@@ -9,7 +9,7 @@ jobs=$(nproc)
 
 bash "$root/scripts/install-deps.sh"
 
-# The receive path and dispatcher under libFuzzer (clang), for a bounded time.
+# Every fuzzer under libFuzzer (clang), LOBBY_FUZZ_SECONDS each (default 60), several at a time.
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzzbuild" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DLOBBY_BUILD_FUZZ=ON -DLOBBY_BUILD_TESTS=OFF -DLOBBY_BUILD_BENCH=OFF -DLOBBY_BUILD_WIN32=OFF >/dev/null
 cmake --build "$fuzzbuild" -j"$jobs" --target fuzz_all

@@ -333,12 +333,13 @@ RegFileFormat::ParseResult RegFileFormat::parse(const QByteArray &bytes)
             if (line.startsWith(QLatin1Char('['))) {
                 if (!line.endsWith(QLatin1Char(']')))
                     throw Failure{QStringLiteral("a key line without \"]\"")};
-                QString path = line.mid(1, line.size() - 2).trimmed();
-                keyDeleted = path.startsWith(QLatin1Char('-'));
+                // A key name may end with blanks, and is written back so: only the root's name is trimmed.
+                QString path = line.mid(1, line.size() - 2);
+                keyDeleted = QStringView(path).trimmed().startsWith(QLatin1Char('-'));
                 if (keyDeleted)
-                    path.remove(0, 1);
+                    path.remove(0, path.indexOf(QLatin1Char('-')) + 1);
                 const qsizetype slash = path.indexOf(QLatin1Char('\\'));
-                root = rootFromName(slash < 0 ? path : path.left(slash));
+                root = rootFromName((slash < 0 ? path : path.left(slash)).trimmed());
                 if (!root)
                     throw Failure{QStringLiteral("unknown root key \"") + path.left(slash) + QLatin1Char('"')};
                 keyPath = RegistryHive::normalizedPath(slash < 0 ? QString() : path.mid(slash + 1));

@@ -137,6 +137,31 @@ private slots:
         QCOMPARE(read->data, value.data);
     }
 
+    // A key line names its key as it stands between the brackets (blanks around the root aside), so
+    // that the lobby's rewrite of the file keeps every key it read.
+    void keyNamesKeepTheirBlanks_data()
+    {
+        QTest::addColumn<QByteArray>("keyLine");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("blank at the end") << QByteArray("[HKEY_CURRENT_USER\\a ]") << QStringLiteral("a ");
+        QTest::newRow("blank before a trailing backslash") << QByteArray("[HKCU\\a \\]") << QStringLiteral("a ");
+        QTest::newRow("blanks around the root") << QByteArray("[ HKCU \\a]") << QStringLiteral("a");
+        QTest::newRow("root alone, blank after") << QByteArray("[HKCU ]") << QString();
+    }
+    void keyNamesKeepTheirBlanks()
+    {
+        QFETCH(QByteArray, keyLine);
+        QFETCH(QString, path);
+        const RegFileFormat::ParseResult read = RegFileFormat::parse("Windows Registry Editor Version 5.00\n" + keyLine + "\n\"v\"=\"1\"\n");
+        QVERIFY2(read.hive, qPrintable(read.error));
+        QCOMPARE(read.hive->keys().size(), 1);
+        QCOMPARE(read.hive->keys().first().path, path);
+        const RegFileFormat::ParseResult again = RegFileFormat::parse(RegFileFormat::serialize(*read.hive));
+        QVERIFY2(again.hive, qPrintable(again.error));
+        QCOMPARE(again.hive->keys().first().path, path);
+        QVERIFY(again.hive->find(RegRoot::CurrentUser, path, QStringLiteral("v")));
+    }
+
     void readsRegeditUtf16Export()
     {
         const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Anywhere Lobby]\r\n"
