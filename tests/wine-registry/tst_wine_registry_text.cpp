@@ -127,11 +127,51 @@ private slots:
         QTest::newRow("header only, cut") << QByteArray("WINE REG") << QStringList{};
     }
 
+    // The quick lookup of one key finds what the full reading finds, whatever the spelling.
     void sections()
     {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, paths);
         QCOMPARE(pathsOf(file), paths);
+        for (const QString &path : std::as_const(paths)) {
+            const auto found = WineRegistryText::sectionsOf(file, path.toUpper());
+            QCOMPARE(found.size(), 1);
+            const auto full = WineRegistryText::sections(file).at(paths.indexOf(path));
+            QCOMPARE(found[0].begin, full.begin);
+            QCOMPARE(found[0].end, full.end);
+        }
+    }
+
+    void quickLookup_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("sections");
+        QTest::addColumn<bool>("hasKeyBelow");
+
+        const QByteArray file = kHeader + "[Software\\\\Wow6432Node\\\\DMA Design Ltd\\\\GTA2] 1\n\"a\"=\"1\"\n"
+                                          "[software\\\\wow6432node\\\\dma design ltd\\\\gta2] 2\n\"a\"=\"2\"\n"
+                                          "[Software\\\\Wow6432Node\\\\DMA Design Ltd\\\\GTA2\\\\Network] 3\n"
+                                          "[Software\\\\Wow6432Node\\\\DMA \\x0044esign Ltd\\\\GTA2] 4\n"
+                                          "[\\x4e2d\\\\A] 5\n"
+                                          "[Software\\\\Wow6432Node\\\\DMA Design Ltd\\\\GTA2\\\\cut\n";
+        QTest::newRow("a key in three blocks, spelt three ways") << file << u"SOFTWARE\\Wow6432Node\\dma design ltd\\gta2"_s << 3 << true;
+        QTest::newRow("a key with none below") << file << u"Software\\Wow6432Node\\DMA Design Ltd\\GTA2\\Network"_s << 1 << true;
+        QTest::newRow("a name beyond ASCII") << file << u"\u4e2d\\a"_s << 1 << true;
+        QTest::newRow("a leading part only") << file << u"Software\\Wow6432Node\\DMA"_s << 0 << false;
+        QTest::newRow("a parent key") << file << u"Software\\Wow6432Node"_s << 0 << true;
+        QTest::newRow("no such key") << file << u"Software\\Wine"_s << 0 << false;
+        QTest::newRow("only in a header cut off") << kHeader + "[Software\\\\Wow6432Node\\\\X" << u"Software\\Wow6432Node"_s << 0 << false;
+    }
+
+    void quickLookup()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, path);
+        QFETCH(int, sections);
+        QFETCH(bool, hasKeyBelow);
+        QCOMPARE(WineRegistryText::sectionsOf(file, path).size(), sections);
+        QCOMPARE(WineRegistryText::hasKeyBelow(file, path), hasKeyBelow);
     }
 
     // A key's lines end where the next header starts, even one that cannot be read.

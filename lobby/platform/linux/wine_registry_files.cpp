@@ -34,7 +34,7 @@ QString WineRegistryFiles::pathInFile(RegRoot root, const QString &keyPath, cons
     return QStringLiteral("Software\\Wow6432Node") + key.mid(8);
 }
 
-const WineRegistryFiles::File &WineRegistryFiles::load(const QString &path)
+WineRegistryFiles::File &WineRegistryFiles::load(const QString &path)
 {
     File &file = path.endsWith(QLatin1String("/user.reg")) ? m_user : m_system;
     const QFileInfo info(path);
@@ -49,14 +49,6 @@ const WineRegistryFiles::File &WineRegistryFiles::load(const QString &path)
     file.size = info.size();
     file.bytes = source.readAll();
     file.arch = WineRegistryText::arch(file.bytes);
-    file.sections = WineRegistryText::sections(file.bytes);
-    const QString wow = QStringLiteral("Software\\Wow6432Node");
-    for (const WineRegistryText::Section &section : std::as_const(file.sections)) {
-        if (section.path.compare(wow, Qt::CaseInsensitive) == 0 || section.path.startsWith(wow + QLatin1Char('\\'), Qt::CaseInsensitive)) {
-            file.hasWow6432Node = true;
-            break;
-        }
-    }
     return file;
 }
 
@@ -64,13 +56,13 @@ std::optional<RegValue> WineRegistryFiles::read(const QString &prefix, RegRoot r
 {
     if (prefix.isEmpty())
         return std::nullopt;
-    const File &file = load(prefix + (root == RegRoot::LocalMachine ? QStringLiteral("/system.reg") : QStringLiteral("/user.reg")));
-    const QString key = pathInFile(root, keyPath, file.arch, file.hasWow6432Node);
+    File &file = load(prefix + (root == RegRoot::LocalMachine ? QStringLiteral("/system.reg") : QStringLiteral("/user.reg")));
+    if (file.arch.isEmpty() && !file.hasWow6432Node)
+        file.hasWow6432Node = WineRegistryText::hasKeyBelow(file.bytes, u"Software\\Wow6432Node");
+    const QString key = pathInFile(root, keyPath, file.arch, file.hasWow6432Node.value_or(false));
     // A key may stand in more than one block; the later value counts, as when Wine loads the file.
     std::optional<RegValue> found;
-    for (const WineRegistryText::Section &section : file.sections) {
-        if (section.path.compare(key, Qt::CaseInsensitive) != 0)
-            continue;
+    for (const WineRegistryText::Section &section : WineRegistryText::sectionsOf(file.bytes, key)) {
         if (auto value = WineRegistryText::value(QByteArrayView(file.bytes).sliced(section.begin, section.end - section.begin), name))
             found = std::move(value);
     }

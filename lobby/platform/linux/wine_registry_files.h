@@ -29,10 +29,9 @@ private:
         qint64 size = -1;
         QByteArray bytes;
         QString arch;
-        bool hasWow6432Node = false;
-        QList<WineRegistryText::Section> sections;
+        std::optional<bool> hasWow6432Node; // looked up when first needed
     };
-    const File &load(const QString &path);
+    File &load(const QString &path);
 
     File m_system;
     File m_user;

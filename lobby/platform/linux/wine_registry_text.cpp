@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace {
 
 // One line of the file: without its line end ("\n" or "\r\n"); a zero byte ends it, as it ends the
@@ -241,6 +243,89 @@ std::optional<RegValue> readData(QByteArrayView line, Lines &lines)
     return WineRegistryText::fromStored(type, bytes);
 }
 
+
+// Each header line of the file after its first: `name` is the text after "[" (up to the line end, a
+// zero byte or "\r\n"), `lineStart` where the line starts and `next` where the line after it starts.
+template <typename Visit>
+void forEachHeader(QByteArrayView file, Visit &&visit)
+{
+    const char *data = file.data();
+    const qsizetype size = file.size();
+    const void *firstEnd = size > 0 ? std::memchr(data, '\n', size_t(size)) : nullptr;
+    qsizetype position = firstEnd ? static_cast<const char *>(firstEnd) - data + 1 : size;
+    while (position < size) {
+        const void *newline = std::memchr(data + position, '\n', size_t(size - position));
+        const qsizetype end = newline ? static_cast<const char *>(newline) - data : size;
+        const qsizetype next = newline ? end + 1 : size;
+        qsizetype i = position;
+        while (i < end && isSpace(data[i]))
+            ++i;
+        if (i < end && data[i] == '[') {
+            QByteArrayView name(data + i + 1, end - i - 1);
+            if (const qsizetype zero = name.indexOf('\0'); zero >= 0)
+                name = name.first(zero);
+            if (name.endsWith('\r'))
+                name.chop(1);
+            if (!visit(name, position, next))
+                return;
+        }
+        position = next;
+    }
+}
+
+char upperAscii(char16_t c)
+{
+    return char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+}
+
+enum class Match { No, Yes, Below, Unsure };
+
+// A header's key name (its bytes after "[") against a key path, without decoding the name: Wine
+// writes plain ASCII names with "\\" for each backslash, and those compare byte by byte. Unsure for
+// a name with other escapes or other characters, which only a full reading can compare.
+Match compareHeader(QByteArrayView name, QStringView path)
+{
+    qsizetype r = 0;
+    qsizetype p = 0;
+    for (;;) {
+        if (r >= name.size())
+            return Match::Unsure; // no "]": a full reading tells whether it is a header at all
+        const char c = name[r];
+        if (c == ']')
+            return p == path.size() ? Match::Yes : Match::No;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return Match::Unsure;
+        char16_t decoded = char16_t(c);
+        if (c == '\\') {
+            if (r + 1 >= name.size() || name[r + 1] != '\\')
+                return Match::Unsure;
+            ++r;
+        }
+        ++r;
+        if (p == path.size())
+            return decoded == u'\\' ? Match::Below : Match::No;
+        const char16_t wanted = path[p++].unicode();
+        if (wanted >= 0x80)
+            return Match::Unsure;
+        if (upperAscii(decoded) != upperAscii(wanted))
+            return Match::No;
+    }
+}
+
+// The same by reading the name in full; nullopt when it is no header.
+std::optional<Match> compareHeaderRead(QByteArrayView name, QStringView path)
+{
+    QString decoded;
+    if (!readText(name, ']', decoded))
+        return std::nullopt;
+    if (decoded.compare(path, Qt::CaseInsensitive) == 0)
+        return Match::Yes;
+    if (decoded.size() > path.size() && decoded.at(path.size()) == QLatin1Char('\\')
+        && QStringView(decoded).first(path.size()).compare(path, Qt::CaseInsensitive) == 0)
+        return Match::Below;
+    return Match::No;
+}
+
 } // namespace
 
 bool WineRegistryText::isRegistryFile(QByteArrayView file)
@@ -272,23 +357,53 @@ QList<WineRegistryText::Section> WineRegistryText::sections(QByteArrayView file)
     QList<Section> found;
     if (!isRegistryFile(file))
         return found;
-    Lines lines(file);
-    Line line;
-    lines.next(line);
     bool open = false;
     QString path;
-    while (lines.next(line)) {
-        const QByteArrayView text = skipSpace(line.text);
-        if (!text.startsWith('['))
-            continue;
+    forEachHeader(file, [&](QByteArrayView name, qsizetype lineStart, qsizetype next) {
         if (open)
-            found.last().end = line.start;
+            found.last().end = lineStart;
         // A header that cannot be read leaves its lines to no key.
-        open = readText(text.sliced(1), ']', path).has_value();
+        open = readText(name, ']', path).has_value();
         if (open)
-            found.append({path, lines.position(), file.size()});
-    }
+            found.append({path, next, file.size()});
+        return true;
+    });
     return found;
+}
+
+QList<WineRegistryText::Section> WineRegistryText::sectionsOf(QByteArrayView file, QStringView path)
+{
+    QList<Section> found;
+    if (!isRegistryFile(file))
+        return found;
+    bool open = false;
+    forEachHeader(file, [&](QByteArrayView name, qsizetype lineStart, qsizetype next) {
+        if (open)
+            found.last().end = lineStart;
+        Match match = compareHeader(name, path);
+        if (match == Match::Unsure)
+            match = compareHeaderRead(name, path).value_or(Match::No);
+        open = match == Match::Yes;
+        if (open)
+            found.append({path.toString(), next, file.size()});
+        return true;
+    });
+    return found;
+}
+
+bool WineRegistryText::hasKeyBelow(QByteArrayView file, QStringView path)
+{
+    if (!isRegistryFile(file))
+        return false;
+    bool below = false;
+    forEachHeader(file, [&](QByteArrayView name, qsizetype, qsizetype) {
+        Match match = compareHeader(name, path);
+        if (match == Match::Unsure || match == Match::Below)
+            match = compareHeaderRead(name, path).value_or(Match::No);
+        below = match != Match::No;
+        return !below;
+    });
+    return below;
 }
 
 QList<WineRegistryText::NamedValue> WineRegistryText::values(QByteArrayView lines)

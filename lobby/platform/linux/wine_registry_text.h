@@ -34,6 +34,11 @@ public:
     static QString arch(QByteArrayView file);
     // Every section in file order (a key may stand in more than one).
     static QList<Section> sections(QByteArrayView file);
+    // The sections of the key `path` (without regard to case), in file order. Quick on a large file:
+    // a header is read no further than where it stops matching.
+    static QList<Section> sectionsOf(QByteArrayView file, QStringView path);
+    // Whether any section's key is `path` or lies below it.
+    static bool hasKeyBelow(QByteArrayView file, QStringView path);
     // The values in a section's lines, in order; a name given twice counts with its later value.
     static QList<NamedValue> values(QByteArrayView lines);
     // One value of a section's lines by name, without regard to case (the later of two).
