@@ -87,7 +87,7 @@ private slots:
         QTemporaryDir home;
         const QProcessEnvironment env = playerEnvironment(home.path());
         const QString prefix = home.filePath(u".wine"_s);
-        const QString told = u"Wine is not started: there is no Wine prefix at %1 (looked for its system.reg), and the lobby makes none."_s.arg(prefix);
+        const QString told = u"Wine is not started: there is no Wine prefix at %1 (looked for its system.reg and dosdevices folder), and the lobby makes none."_s.arg(prefix);
         for (const char *start : {"first", "second"}) {
             const ProbeRun run = runProbe(env);
             QVERIFY2(run.shown, start);

@@ -149,7 +149,7 @@ void TestGta2FolderSearch::wineOnlyForAPrefixHoldingGta2_data()
 
     const QString installed = QStringLiteral("drive_c/Program Files/Rockstar Games/GTA2/");
     QTest::newRow("prefix holding GTA2") << true << installed << QString();
-    QTest::newRow("no prefix") << false << installed << QStringLiteral("Wine is not started: there is no Wine prefix at %1 (looked for its system.reg)");
+    QTest::newRow("no prefix") << false << installed << QStringLiteral("Wine is not started: there is no Wine prefix at %1 (looked for its system.reg and dosdevices folder)");
     QTest::newRow("prefix without GTA2 in the folder") << true << QStringLiteral("drive_c/empty/")
                                                        << QStringLiteral("Wine is not started: looked for gta2.exe in %1/drive_c/empty/ and found none.");
     QTest::newRow("prefix, no folder: the install places")

@@ -125,15 +125,17 @@ bool WinePrefix::hasForbiddenCharacter(const QString &path)
     return path.contains(forbidden);
 }
 
+// wineserver writes system.reg only when it ends: a prefix it is still making has its drive links first.
 bool WinePrefix::exists(const QString &prefix)
 {
-    return !prefix.isEmpty() && QFileInfo(prefix + QStringLiteral("/system.reg")).isFile();
+    return !prefix.isEmpty()
+           && (QFileInfo(prefix + QStringLiteral("/system.reg")).isFile() || QFileInfo(prefix + QStringLiteral("/dosdevices")).isDir());
 }
 
 QString WinePrefix::gta2Refusal(const QString &prefix, const QString &gta2Folder)
 {
     if (!exists(prefix)) {
-        return QStringLiteral("Wine is not started: there is no Wine prefix at %1 (looked for its system.reg), and the lobby makes none. "
+        return QStringLiteral("Wine is not started: there is no Wine prefix at %1 (looked for its system.reg and dosdevices folder), and the lobby makes none. "
                               "Until there is one, GTA2's settings are only read and GTA2 cannot be started; "
                               "set WINEPREFIX to the prefix that holds GTA2.")
             .arg(prefix);
