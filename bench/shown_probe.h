@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <functional>
 
-// For the start-up benchmark: once the window has been exposed (and so drawn), print "shown" and end.
-inline void reportWhenShown(QWidget *window)
+// For the start-up benchmark: once the window has been exposed (and so drawn), print "shown", then run
+// `then` (by default: end at once).
+inline void reportWhenShown(QWidget *window, std::function<void()> then = [] { QCoreApplication::exit(0); })
 {
-    auto report = [] {
+    auto report = [then] {
         std::fputs("shown\n", stdout);
         std::fflush(stdout);
-        QCoreApplication::exit(0);
+        then();
     };
     QWindow *handle = window->windowHandle();
     if (handle && handle->isExposed()) {

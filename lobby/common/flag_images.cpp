@@ -41,39 +41,46 @@ QImage FlagImages::builtInUnknownFlag()
     return QImage(kUnknownFlagXpm);
 }
 
+// Only picture 1 is read here: the window needs none of the others before a list shows that country,
+// and reading some 240 pictures cost a good part of the start-up.
 void FlagImages::load(const QString &folder, const QStringList &codes)
 {
+    m_folder = folder;
+    m_codes = codes;
     m_images.clear();
     m_icons.clear();
-    const QDir dir(folder);
-
-    // Picture 1 is also what every country without a file of its own shows.
-    QImage first = readPicture(dir, QStringLiteral("00.gif"));
+    QImage first = readPicture(QDir(folder), QStringLiteral("00.gif"));
     if (first.isNull())
         first = builtInUnknownFlag();
-    m_images.reserve(codes.size() + 1);
-    m_images.append(first);
-
-    for (const QString &code : codes) {
-        QImage picture;
-        if (!code.isEmpty()) {
-            picture = readPicture(dir, code + QStringLiteral(".gif"));
-            // A folder copied from a case-insensitive file system may hold "af.gif" for "AF".
-            if (picture.isNull() && code != code.toLower())
-                picture = readPicture(dir, code.toLower() + QStringLiteral(".gif"));
-        }
-        if (picture.isNull())
-            picture = first;
-        m_images.append(picture);
-    }
+    m_images.resize(codes.size() + 1);
+    m_images[0] = first;
     m_icons.resize(m_images.size());
+}
+
+// A country's picture is read on first use; one that cannot be read is picture 1.
+const QImage &FlagImages::picture(int picture) const
+{
+    QImage &image = m_images[picture - 1];
+    if (!image.isNull())
+        return image;
+    const QString &code = m_codes.at(picture - 2);
+    if (!code.isEmpty()) {
+        const QDir dir(m_folder);
+        image = readPicture(dir, code + QStringLiteral(".gif"));
+        // A folder copied from a case-insensitive file system may hold "af.gif" for "AF".
+        if (image.isNull() && code != code.toLower())
+            image = readPicture(dir, code.toLower() + QStringLiteral(".gif"));
+    }
+    if (image.isNull())
+        image = m_images.at(0);
+    return image;
 }
 
 QImage FlagImages::image(int picture) const
 {
     if (picture < 1 || picture > count())
         return {};
-    return m_images.at(picture - 1);
+    return this->picture(picture);
 }
 
 QIcon FlagImages::icon(int picture) const
@@ -82,6 +89,6 @@ QIcon FlagImages::icon(int picture) const
         return {};
     QIcon &cached = m_icons[picture - 1];
     if (cached.isNull())
-        cached = QIcon(QPixmap::fromImage(m_images.at(picture - 1)));
+        cached = QIcon(QPixmap::fromImage(this->picture(picture)));
     return cached;
 }

@@ -12,7 +12,8 @@ class FlagImages {
 public:
     // Loads from `folder` (with or without a trailing "/"): picture 1 is "00.gif" or the built-in unknown
     // flag; then one picture per code in `codes` (the codes of country rows 1, 2, ...): code + ".gif",
-    // else "00.gif", else a copy of picture 1. Missing or unreadable files never fail the load.
+    // else "00.gif", else a copy of picture 1, each read when first asked for. Missing or unreadable
+    // files never fail.
     void load(const QString &folder, const QStringList &codes);
 
     // Number of pictures held (0 before load).
@@ -25,6 +26,10 @@ public:
     static QImage builtInUnknownFlag();
 
 private:
-    QVector<QImage> m_images;
+    const QImage &picture(int picture) const;
+
+    QString m_folder;
+    QStringList m_codes;
+    mutable QVector<QImage> m_images; // null until read
     mutable QVector<QIcon> m_icons;
 };

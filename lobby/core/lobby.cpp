@@ -198,7 +198,8 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
         m_session->setPassword(password);
         m_games->setSort(store.text(Setting::GamesSortKey).toInt(),
                          store.text(Setting::GamesSortOrder).toInt() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
-        // GTA2's language is read when the sign-in needs it; Wine starts now, in the background.
+        // GTA2's language is read when the sign-in needs it. Wine starts now, in the background, when the
+        // prefix holds GTA2; otherwise the player is told once what was looked for, and no Wine starts.
         m_settings->gta2Registry().prepare();
         m_gta2->refreshVersion();
         const QString joinAddress = arguments.join(QLatin1Char(' ')).trimmed();

@@ -12,7 +12,8 @@
 // Builds the platform's ways into GTA2's world: GTA2's registry (HKEY_LOCAL_MACHINE and the non-lobby
 // HKEY_CURRENT_USER keys as GTA2 sees them), the windows of GTA2 and its tools, the shell that
 // starts them and GTA2's own search for its map files. On Windows these are the system's own; on
-// Linux they all work inside GTA2's Wine prefix through one helper process, started when first needed.
+// Linux they all work inside GTA2's Wine prefix through one helper process, started when first needed
+// and only for a prefix that exists and holds GTA2 (the registry's reads need none: see WineGta2Registry).
 struct Gta2PlatformFactory {
     std::function<QString()> gta2Folder;         // the current GTA2 folder (picks the Wine prefix)
     std::function<void(const QString &)> notify; // one chat line when the platform cannot be reached

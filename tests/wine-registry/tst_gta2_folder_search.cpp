@@ -21,6 +21,8 @@ private slots:
     void choosePrefix();
     void windowsPaths_data();
     void windowsPaths();
+    void wineOnlyForAPrefixHoldingGta2_data();
+    void wineOnlyForAPrefixHoldingGta2();
 
 private:
     QString prefix() const { return m_dir.path() + QStringLiteral("/prefix"); }
@@ -135,6 +137,46 @@ void TestGta2FolderSearch::windowsPaths()
     QFETCH(QString, expected);
     const QString mapped = WinePrefix::toUnixPath(prefix(), windowsPath);
     QCOMPARE(mapped, expected.isEmpty() ? QString() : prefix() + QLatin1Char('/') + expected);
+}
+
+// Wine makes a prefix that is missing: it is started only for one that exists while the GTA2 folder
+// holds gta2.exe, and otherwise the player reads what was looked for.
+void TestGta2FolderSearch::wineOnlyForAPrefixHoldingGta2_data()
+{
+    QTest::addColumn<bool>("madeByWine"); // system.reg is there
+    QTest::addColumn<QString>("gta2Folder"); // below the prefix; "-": none chosen
+    QTest::addColumn<QString>("told");       // empty: Wine may start
+
+    const QString installed = QStringLiteral("drive_c/Program Files/Rockstar Games/GTA2/");
+    QTest::newRow("prefix holding GTA2") << true << installed << QString();
+    QTest::newRow("no prefix") << false << installed << QStringLiteral("Wine is not started: there is no Wine prefix at %1 (looked for its system.reg and dosdevices folder)");
+    QTest::newRow("prefix without GTA2 in the folder") << true << QStringLiteral("drive_c/empty/")
+                                                       << QStringLiteral("Wine is not started: looked for gta2.exe in %1/drive_c/empty/ and found none.");
+    QTest::newRow("prefix, no folder: the install places")
+        << true << QStringLiteral("-")
+        << QStringLiteral("Wine is not started: looked for gta2.exe in %1/drive_c/Program Files/Rockstar Games/GTA2/, "
+                          "%1/drive_c/Program Files (x86)/Rockstar Games/GTA2/, %1/drive_c/Program Files/GTA2/, "
+                          "%1/drive_c/Program Files (x86)/GTA2/ and found none.");
+}
+
+void TestGta2FolderSearch::wineOnlyForAPrefixHoldingGta2()
+{
+    QFETCH(bool, madeByWine);
+    QFETCH(QString, gta2Folder);
+    QFETCH(QString, told);
+    if (gta2Folder != QLatin1String("-"))
+        install(QStringLiteral("drive_c/Program Files/Rockstar Games/GTA2"));
+    QVERIFY(QDir().mkpath(prefix() + QStringLiteral("/drive_c/empty")));
+    if (madeByWine) {
+        QFile registry(prefix() + QStringLiteral("/system.reg"));
+        QVERIFY(registry.open(QIODevice::WriteOnly));
+    }
+    const QString folder = gta2Folder == QLatin1String("-") ? QString() : prefix() + QLatin1Char('/') + gta2Folder;
+    const QString refusal = WinePrefix::gta2Refusal(prefix(), folder);
+    if (told.isEmpty())
+        QCOMPARE(refusal, QString());
+    else
+        QVERIFY2(refusal.startsWith(told.arg(prefix())), qPrintable(refusal));
 }
 
 QTEST_GUILESS_MAIN(TestGta2FolderSearch)

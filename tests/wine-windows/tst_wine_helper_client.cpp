@@ -4,6 +4,7 @@
 #include "platform/gta2_platform_factory.h"
 #include "platform/linux/wine_helper_client.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -100,8 +101,16 @@ void TestWineHelperClient::bounds()
 void TestWineHelperClient::oneHelperForRegistryWindowsAndShell()
 {
     qputenv("PATH", m_bin.path().toUtf8());
+    // Wine is tried only for a prefix that exists and holds GTA2.
+    qunsetenv("WINEPREFIX");
+    const QString gta2Folder = m_bin.path() + u"/prefix/drive_c/GTA2/"_s;
+    QVERIFY(QDir().mkpath(m_bin.path() + u"/prefix/dosdevices"_s) && QDir().mkpath(gta2Folder));
+    QFile exe(gta2Folder + u"gta2.exe"_s);
+    QVERIFY(exe.open(QIODevice::WriteOnly));
+    exe.close();
     QStringList lines;
     Gta2PlatformFactory factory;
+    factory.gta2Folder = [gta2Folder] { return gta2Folder; };
     factory.notify = [&](const QString &line) { lines << line; };
     const Gta2PlatformFactory::Services platform = factory.create();
     QVERIFY(!platform.windows->findWindow({u"GTA2 Manager"_s}));

@@ -1,5 +1,8 @@
 #include "wine_gta2_registry.h"
 
+#include "platform/linux/wine_registry_text.h"
+#include "platform/linux/wine_server_check.h"
+
 #include <QtEndian>
 
 namespace {
@@ -12,19 +15,6 @@ QByteArray rootWord(RegRoot root)
 QByteArray keyWords(RegRoot root, const QString &keyPath, const QString &name)
 {
     return rootWord(root) + ' ' + WineHelperClient::textWord(keyPath) + ' ' + WineHelperClient::textWord(name);
-}
-
-// Registry text bytes (UTF-16LE) up to the first zero character.
-QString textOf(const QByteArray &bytes)
-{
-    QString text;
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-        const char16_t c = char16_t(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8);
-        if (c == 0)
-            break;
-        text += QChar(c);
-    }
-    return text;
 }
 
 QByteArray textBytes(const QString &text)
@@ -52,23 +42,14 @@ WineGta2Registry::WineGta2Registry(std::shared_ptr<WineHelperClient> helper)
 
 std::optional<RegValue> WineGta2Registry::read(RegRoot root, const QString &keyPath, const QString &name)
 {
+    // Without a Wine up for the prefix, its files are the registry, and reading them starts no Wine.
+    const QString prefix = m_helper->prefix();
+    if (m_helper->unavailable() || m_helper->refused() || (!m_helper->isRunning() && !WineServerCheck::runsFor(prefix)))
+        return m_files.read(prefix, root, keyPath, name);
     const QList<QByteArray> answer = m_helper->request("read " + keyWords(root, keyPath, name));
     if (answer.size() != 3 || answer[0] != "ok")
         return std::nullopt;
-    const RegType type = static_cast<RegType>(answer[1].toUInt());
-    const QByteArray data = QByteArray::fromHex(answer[2]);
-    switch (type) {
-    case RegType::Sz:
-    case RegType::ExpandSz:
-    case RegType::MultiSz:
-        return RegValue{type, textOf(data)};
-    case RegType::Dword:
-        if (data.size() == 4)
-            return RegValue{type, QVariant::fromValue(qFromLittleEndian<quint32>(data.constData()))};
-        return RegValue{RegType::Binary, data};
-    default:
-        return RegValue{type, data};
-    }
+    return WineRegistryText::fromStored(static_cast<RegType>(answer[1].toUInt()), QByteArray::fromHex(answer[2]));
 }
 
 bool WineGta2Registry::write(RegRoot root, const QString &keyPath, const QString &name, const RegValue &value)

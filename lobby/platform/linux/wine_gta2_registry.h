@@ -1,13 +1,19 @@
 #pragma once
 
 #include "platform/linux/wine_helper_client.h"
+#include "platform/linux/wine_registry_files.h"
 #include "platform/registry_backend.h"
 
 #include <QString>
 #include <memory>
 
-// GTA2's registry on Linux: the registry of GTA2's Wine prefix, reached through lobby-wine-helper.exe
-// (see WineHelperClient). When Wine cannot be used, reads find nothing and writes are refused.
+// GTA2's registry on Linux: the registry of GTA2's Wine prefix. Writes go through lobby-wine-helper.exe
+// (see WineHelperClient). Reads come straight from the prefix's registry files while no Wine runs for
+// the prefix, and through the helper while one does: a cold Wine takes seconds to start (and makes a
+// missing prefix), so start-up reads the files, which answer in milliseconds and are the registry
+// while no wineserver holds it; a running wineserver may hold changes it has not saved yet (GTA2's,
+// the lobby's), which only it can tell. When Wine cannot or may not be used, reads still come from the
+// files and writes are refused.
 class WineGta2Registry : public RegistryBackend {
 public:
     using Options = WineHelperClient::Options;
@@ -24,9 +30,11 @@ public:
     // The line shown when Wine cannot be used.
     static QString missingWineText() { return WineHelperClient::missingWineText(); }
     void prepare() override { m_helper->prepare(); }
-    // Whether the helper gave up for good (Wine missing or not answering).
-    bool unavailable() const override { return m_helper->unavailable(); }
+    // Whether writes are refused: the helper gave up for good (Wine missing or not answering), or the
+    // prefix does not hold GTA2.
+    bool unavailable() const override { return m_helper->unavailable() || m_helper->refused(); }
 
 private:
     std::shared_ptr<WineHelperClient> m_helper;
+    WineRegistryFiles m_files;
 };

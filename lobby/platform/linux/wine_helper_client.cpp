@@ -74,6 +74,11 @@ void WineHelperClient::stopHelper()
     m_pending.clear();
 }
 
+bool WineHelperClient::refused() const
+{
+    return m_options.refusal && !m_options.refusal(prefix()).isEmpty();
+}
+
 bool WineHelperClient::ensureStarted()
 {
     if (m_unavailable)
@@ -82,6 +87,15 @@ bool WineHelperClient::ensureStarted()
     if (m_helper && wantedPrefix == m_helperPrefix)
         return true;
     stopHelper();
+    if (m_options.refusal) {
+        const QString refusal = m_options.refusal(wantedPrefix);
+        if (!refusal.isEmpty()) {
+            if (!m_refusalShown && m_options.notify)
+                m_options.notify(refusal);
+            m_refusalShown = true;
+            return false;
+        }
+    }
 
     const QString wine = QStandardPaths::findExecutable(m_options.wineProgram);
     if (wine.isEmpty()) {

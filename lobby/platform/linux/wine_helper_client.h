@@ -14,7 +14,8 @@
 // there what the Windows lobby does itself (registry, windows, shell). One helper is started on the
 // first request and kept for the run; every request waits a bounded time. When Wine is missing or
 // does not answer, the user gets one chat line saying what to install, and every later request gets
-// no answer at once.
+// no answer at once. Wine makes a prefix that is missing, some 700 MB: `refusal` keeps it from being
+// started for one that does not hold GTA2.
 class WineHelperClient {
 public:
     struct Options {
@@ -22,6 +23,9 @@ public:
         std::function<QString()> prefix;       // asked before each request; a new prefix restarts the helper
         std::function<void(const QString &)> notify;
         QString logFile;                       // receives Wine's own output
+        // Asked before Wine is started for a prefix: empty when it may be, else the line telling the
+        // user what was looked for (shown once a run; requests get no answer meanwhile). Unset: always.
+        std::function<QString(const QString &prefix)> refusal;
         QString wineProgram = QStringLiteral("wine");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(); // Wine's, before the lobby's own
         int startTimeoutMs = 15000;            // a cold wineserver takes several seconds
@@ -43,6 +47,10 @@ public:
     QString prefix() const { return m_options.prefix ? m_options.prefix() : QString(); }
     // Whether the helper gave up for good (Wine missing or not answering).
     bool unavailable() const { return m_unavailable; }
+    // Whether Wine may not be started for the prefix now (see Options::refusal).
+    bool refused() const;
+    // Whether a helper runs for the prefix.
+    bool isRunning() const { return m_helper && m_helperPrefix == prefix(); }
     // The line shown when Wine cannot be used.
     static QString missingWineText();
 
@@ -64,4 +72,5 @@ private:
     QByteArray m_pending;
     bool m_answered = false; // until the helper's first answer, Wine may still be starting
     bool m_unavailable = false;
+    bool m_refusalShown = false;
 };
