@@ -14,7 +14,21 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kWineTimeoutMs = 30000;
-const QString kFolder = uR"(C:\Program Files (x86)\Hamachi)"_s;
+const QString kFolder = QStringLiteral("C:\\Program Files (x86)\\Hamachi");
+
+// Hamachi's installer leaves its folder in the 32-bit view and makes hamachi.exe the handler of its files.
+const QString kInstalled = QStringLiteral(
+    "Windows Registry Editor Version 5.00\n"
+    "\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Applied Networking\\Hamachi]\n"
+    "\"LocationW\"=\"C:\\\\Program Files (x86)\\\\Hamachi\"\n"
+    "\n"
+    "[HKEY_CLASSES_ROOT\\.hamachi]\n"
+    "@=\"Hamachi.Command\"\n"
+    "\n"
+    "[HKEY_CLASSES_ROOT\\Hamachi.Command\\shell\\open\\command]\n"
+    "@=\"\\\"C:\\\\Program Files (x86)\\\\Hamachi\\\\hamachi.exe\\\" \\\"%1\\\"\"\n"
+    "\n");
 
 QString binary(const QString &name)
 {
@@ -87,23 +101,12 @@ void HamachiUnderWineTest::hamachiIsFoundStartedAndToldToJoin()
 {
     QCOMPARE(check({u"installed"_s}), u"no"_s);
 
-    // Hamachi's installer leaves its folder in the 32-bit view and makes it the handler of its files.
     const QString folder = unixPath(kFolder);
     QVERIFY(!folder.isEmpty());
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(QFile::copy(binary(u"hamachi-standin/hamachi.exe"_s), folder + u"/hamachi.exe"_s));
     m_record = folder + u"/record.txt"_s;
-    QVERIFY(m_wine.importRegistry(uR"(Windows Registry Editor Version 5.00
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Wow6432Node\Applied Networking\Hamachi]
-"LocationW"="C:\\Program Files (x86)\\Hamachi"
-
-[HKEY_CLASSES_ROOT\.hamachi]
-@="Hamachi.Command"
-
-[HKEY_CLASSES_ROOT\Hamachi.Command\shell\open\command]
-@="\"C:\\Program Files (x86)\\Hamachi\\hamachi.exe\" \"%1\""
-)"_s));
+    QVERIFY(m_wine.importRegistry(kInstalled));
     QCOMPARE(check({u"installed"_s}), u"yes "_s + kFolder + u"\\hamachi.exe"_s);
     QCOMPARE(check({u"running"_s}), u"no"_s);
 
