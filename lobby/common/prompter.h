@@ -16,6 +16,9 @@ public:
     // A Yes/No question with a warning icon.
     virtual void askYesNo(const QString &title, const QString &text, std::function<void(bool yes)> answer) = 0;
 
+    // A question with OK and Cancel and a question icon; `answer` hears whether OK was pressed.
+    virtual void askOkCancel(const QString &title, const QString &text, std::function<void(bool ok)> answer) = 0;
+
     // A folder picker; an empty answer means the user cancelled.
     virtual void chooseFolder(const QString &title, const QString &startFolder,
                               std::function<void(const QString &folder)> answer) = 0;

@@ -7,6 +7,7 @@
 #include "gta2/create_game.h"
 #include "gta2/gta2_install.h"
 #include "gta2/gta2_starter.h"
+#include "gta2/hamachi_guest_steps.h"
 #include "gta2/host_window_finder.h"
 #include "gta2/gta2_manager.h"
 #include "irc/chat_commands.h"
@@ -49,6 +50,7 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     m_windowDriver = m_environment.windowDriver ? std::move(m_environment.windowDriver) : std::move(platform.windows);
     m_shellLauncher = m_environment.shellLauncher ? std::move(m_environment.shellLauncher) : std::move(platform.shell);
     m_mapLister = m_environment.mapLister ? std::move(m_environment.mapLister) : std::move(platform.maps);
+    m_hamachi = m_environment.hamachi ? std::move(m_environment.hamachi) : HamachiClient::createDefault();
     m_settings = std::make_unique<LobbySettingsStore>(m_environment.settingsFolder,
                                                       m_environment.gta2Registry ? std::move(m_environment.gta2Registry) : std::move(platform.registry), nullptr,
                                                       [this](ChatColour colour, const QString &text) { m_chat.show(colour, text); });
@@ -73,10 +75,12 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     m_starter = std::make_unique<Gta2Starter>(*m_gta2, *m_settings, *m_processCheck, *m_shellLauncher, *m_hostWindowFinder, m_controls,
                                               m_chat, report, m_environment.homeFolder);
     m_createGame = std::make_unique<CreateGame>(CreateGame::Services{*m_gta2, *m_settings, m_player, *m_processCheck, *m_mapLister, *m_probe,
-                                                                     *m_starter, m_chat, report, m_environment.homeFolder});
+                                                                     *m_starter, m_chat, report, m_environment.homeFolder, *m_hamachi, prompter});
     m_mapWatcher = std::make_unique<MapWatcher>(*m_protocol, *m_session, *m_settings, *m_gta2, *m_mapLister, m_chat);
+    m_hamachiGuest = std::make_unique<HamachiGuestSteps>(HamachiGuestSteps::Services{*m_hamachi, prompter, m_controls, m_player, m_chat});
     m_gameJoin = std::make_unique<GameJoin>(GameJoin::Services{*m_protocol, *m_session, *m_roster, *m_games, *m_status, *m_probe, *m_processCheck,
-                                                               *m_gta2, *m_mapLister, m_createGame->status(), prompter, *m_settings, m_chat});
+                                                               *m_gta2, *m_mapLister, m_createGame->status(), prompter, *m_settings, m_chat,
+                                                               *m_hamachi, *m_hamachiGuest, *m_starter});
     wireModules();
     m_controls.setCaption(AppInfo::caption());
 }
@@ -122,9 +126,7 @@ void Lobby::wireModules()
     connect(m_createGame.get(), &CreateGame::hostOffered, this, [protocol](const HostOffer &offer) { protocol->offerGame(offer); });
     connect(m_probe.get(), &ProbeGta2::sessionCreated, m_hostWindowFinder.get(), &HostWindowFinder::stop);
     // The host's address from the WHO reply of a granted join starts GTA2 to join.
-    protocol->setJoinLauncher([starter = m_starter.get(), join = m_gameJoin.get()](const QString &address) {
-        starter->join(address, join->joinComment());
-    });
+    protocol->setJoinLauncher([join = m_gameJoin.get()](const QString &address) { join->launchJoin(address); });
 
     // A failing chat line reports itself and tells the user once, as the history cannot.
     m_chat.setFailureHandler([this](int line, const QString &text) {

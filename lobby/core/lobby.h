@@ -4,6 +4,7 @@
 #include "common/local_player.h"
 #include "common/window_state.h"
 #include "irc/chat_log.h"
+#include "platform/hamachi_client.h"
 #include "platform/map_lister.h"
 #include "platform/registry_backend.h"
 #include "platform/shell_launcher.h"
@@ -17,6 +18,7 @@
 class Alerts;
 class CreateGame;
 class GameJoin;
+class HamachiGuestSteps;
 class Gta2Starter;
 class HostWindowFinder;
 class MapWatcher;
@@ -44,6 +46,7 @@ struct LobbyEnvironment {
     std::unique_ptr<WindowDriver> windowDriver;    // null: the platform's
     std::unique_ptr<ShellLauncher> shellLauncher;  // null: the platform's
     std::unique_ptr<MapLister> mapLister;          // null: the platform's
+    std::unique_ptr<HamachiClient> hamachi;        // null: the platform's
     std::function<qint64()> steadyClockMs;         // null: the system's steady clock
 };
 
@@ -87,12 +90,14 @@ public:
     WindowDriver &windowDriver() { return *m_windowDriver; }
     ShellLauncher &shellLauncher() { return *m_shellLauncher; }
     MapLister &mapLister() { return *m_mapLister; }
+    HamachiClient &hamachi() { return *m_hamachi; }
     Prompter &prompter() { return *m_environment.prompter; }
     CreateGame &createGame() { return *m_createGame; }
     Gta2Starter &gta2Starter() { return *m_starter; }
     HostWindowFinder &hostWindowFinder() { return *m_hostWindowFinder; }
     MapWatcher &mapWatcher() { return *m_mapWatcher; }
     GameJoin &gameJoin() { return *m_gameJoin; }
+    HamachiGuestSteps &hamachiGuest() { return *m_hamachiGuest; }
     const CountryTable &countries() const;
     const LobbyEnvironment &environment() const { return m_environment; }
 
@@ -138,8 +143,11 @@ private:
     std::unique_ptr<Gta2Starter> m_starter;
     std::unique_ptr<CreateGame> m_createGame;
     std::unique_ptr<MapWatcher> m_mapWatcher;
+    std::unique_ptr<HamachiGuestSteps> m_hamachiGuest;
     std::unique_ptr<GameJoin> m_gameJoin;
     std::function<void()> m_layoutWriter;
     // The user's game was announced when the connection dropped by itself.
     bool m_hostingAcrossReconnect = false;
+    // Last, so it goes first: a Hamachi tool still running then answers no module that is gone.
+    std::unique_ptr<HamachiClient> m_hamachi;
 };

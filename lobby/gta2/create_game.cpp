@@ -20,6 +20,9 @@
 #include "platform/process_check.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/registry_values.h"
+#include "settings/session_setting.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -36,6 +39,8 @@ QString checkBoxText(bool on)
 CreateGame::CreateGame(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_hamachiHost({m_services.hamachi, m_services.prompter, m_services.chat, m_status,
+                     [this] { return sessionSetting(m_services.settings, SessionSetting::HamachiSite); }})
 {
 }
 
@@ -156,6 +161,8 @@ void CreateGame::tellBoth(const QString &text)
 
 void CreateGame::launch(const HostEntries &entries, int row, const QString &version)
 {
+    if (m_hamachiHost.isRunning())
+        return;
     try {
         if (m_services.processes.isRunning(kGta2Exe)) {
             tellBoth(QStringLiteral("GTA2 is already running.  Close GTA2 and the GTA2 network window and try again."));
@@ -167,6 +174,27 @@ void CreateGame::launch(const HostEntries &entries, int row, const QString &vers
         rememberEntries(entries);
         Gta2VersionSwitch(m_services.gta2, m_services.chat).switchTo(version);
         HostOffer offer = offerFor(entries);
+        if (!entries.hamachiOn) {
+            finishLaunch(offer, row);
+            return;
+        }
+        m_hamachiHost.run(entries.hamachiNetwork, entries.hamachiPassword,
+                          [this, guard = QPointer<CreateGame>(this), offer, row, password = entries.hamachiPassword](bool go, const QString &network) mutable {
+                              if (!guard || !go)
+                                  return;
+                              offer.hamachiNetwork = network;
+                              offer.hamachiPassword = password;
+                              finishLaunch(offer, row);
+                          });
+    } catch (const std::exception &e) {
+        reportLaunchFailure(e);
+    }
+}
+
+void CreateGame::finishLaunch(const HostOffer &chosen, int row)
+{
+    try {
+        HostOffer offer = chosen;
         if (m_maps.rowCount() > 0) {
             chooseMap(offer, row);
             m_status.clear();
@@ -179,10 +207,15 @@ void CreateGame::launch(const HostEntries &entries, int row, const QString &vers
             emit closeRequested();
         }
     } catch (const std::exception &e) {
-        const QString line = QString::number(failureLine(e));
-        tellBoth(QStringLiteral("Error during launch: ") + failureText(e) + QStringLiteral(" - Line: ") + line);
-        m_services.report(QStringLiteral("cmdLaunchGTA2 error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
+        reportLaunchFailure(e);
     }
+}
+
+void CreateGame::reportLaunchFailure(const std::exception &e)
+{
+    const QString line = QString::number(failureLine(e));
+    tellBoth(QStringLiteral("Error during launch: ") + failureText(e) + QStringLiteral(" - Line: ") + line);
+    m_services.report(QStringLiteral("cmdLaunchGTA2 error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
 }
 
 // The four text entries are remembered only when filled, so an empty box keeps the last one.
@@ -210,9 +243,7 @@ HostOffer CreateGame::offerFor(const HostEntries &entries)
         offer.locked = QStringLiteral("Y");
         offer.password = entries.password;
     }
-    if (entries.hamachiOn)
-        m_services.chat.show(ChatColour::Olive, QStringLiteral("Hosting on Hamachi is not available in this version; the game is announced without it."));
-    // Without a Hamachi network there is no Hamachi password to hand out.
+    // Without a Hamachi network there is no Hamachi password to hand out; the Hamachi steps fill both.
     offer.hamachiNetwork = QStringLiteral("-");
     offer.hamachiPassword.clear();
     return offer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gta2/hamachi_host_steps.h"
 #include "gta2/host_entries.h"
 #include "gta2/host_offer.h"
 #include "gta2/host_window_placement.h"
@@ -13,11 +14,13 @@
 class ChatSink;
 class Gta2Install;
 class Gta2Starter;
+class HamachiClient;
 class LobbySettingsStore;
 class LocalPlayer;
 class MapLister;
 class ProbeGta2;
 class ProcessCheck;
+class Prompter;
 
 // The create-game window without its widgets: what it shows when it opens (the map list, the version
 // choices, the remembered entries and placement, the status box) and its two launch buttons, the host
@@ -39,6 +42,8 @@ public:
         ChatSink &chat;
         Report report;     // a failure report for the collector bot
         QString lobbyFolder; // holds keep.ini
+        HamachiClient &hamachi;
+        Prompter &prompter;
     };
 
     explicit CreateGame(Services services, QObject *parent = nullptr);
@@ -60,7 +65,8 @@ public:
     // "Anywhere Lobby - Create Game - " + the map's description.
     QString captionFor(int row) const;
 
-    // The launch button: `row` is the selected map row (ignored when the list is empty).
+    // The launch button: `row` is the selected map row (ignored when the list is empty). With Hamachi
+    // ticked the launch goes on once the player confirms Hamachi's network; meanwhile the button does nothing.
     void launch(const HostEntries &entries, int row, const QString &version);
     // The single-player test button.
     void testSinglePlayer(int row, const QString &version);
@@ -80,6 +86,8 @@ private:
     void restoreEntries();
     void rememberEntries(const HostEntries &entries);
     HostOffer offerFor(const HostEntries &entries);
+    void finishLaunch(const HostOffer &offer, int row);
+    void reportLaunchFailure(const std::exception &e);
     void chooseMap(HostOffer &offer, int row);
     void writeDebugValues(int row);
     QString cell(int row, const QString &header) const;
@@ -93,4 +101,5 @@ private:
     int m_initialRow = -1;
     HostEntries m_entries;
     HostWindowPlacement m_placement;
+    HamachiHostSteps m_hamachiHost;
 };

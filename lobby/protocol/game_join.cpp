@@ -6,6 +6,8 @@
 #include "common/prompter.h"
 #include "gta2/checked_files.h"
 #include "gta2/gta2_install.h"
+#include "gta2/gta2_starter.h"
+#include "gta2/hamachi_guest_steps.h"
 #include "gta2/gta2_version_switch.h"
 #include "gta2/map_file_name.h"
 #include "gta2/map_keeper.h"
@@ -15,6 +17,7 @@
 #include "irc/roster.h"
 #include "irc/status_monitor.h"
 #include "net/probe_gta2.h"
+#include "platform/hamachi_client.h"
 #include "platform/process_check.h"
 #include "protocol/games_list.h"
 #include "protocol/lobby_protocol.h"
@@ -55,6 +58,7 @@ void GameJoin::joinGame(const QString &host, int position)
 {
     ChatSink &chat = m_services.chat;
     GamesList &games = m_services.games;
+    ++m_attempt;
     try {
         m_services.probe.setTimerEnabled(false);
         if (games.count() < position)
@@ -88,17 +92,11 @@ void GameJoin::joinGame(const QString &host, int position)
         if (!versionMatches(row.version) || !mapAtHand(row.mmpFile, row.mapDescription))
             return;
         m_joinHamachiNetwork = row.hamachi.isEmpty() ? kNone : row.hamachi;
-        if (m_joinHamachiNetwork != kNone) {
-            // Joining through Hamachi needs the Hamachi support, which this version does not have.
-            chat.show(ChatColour::Red, QStringLiteral("This game is hosted on Hamachi, which this version of ") + AppInfo::productName()
-                                           + QStringLiteral(" cannot join yet."));
-            return;
-        }
-        if (row.locked == QLatin1String("Y")) {
-            askPasswordAndSend(host);
-            return;
-        }
-        m_services.protocol.sendJoinRequest(host);
+        const bool locked = row.locked == QLatin1String("Y");
+        if (m_joinHamachiNetwork != kNone)
+            checkHamachiAndAsk(host, locked);
+        else
+            askHost(host, locked);
     } catch (const std::exception &e) {
         const QString text = failureText(e) + QStringLiteral(" - Line: ") + QString::number(failureLine(e));
         chat.show(ChatColour::Red, QStringLiteral("Error while trying to join: ") + text);
@@ -153,6 +151,46 @@ bool GameJoin::mapAtHand(const QString &mmpFile, const QString &description)
     if (gta2.writeTest() && mmpFile.size() >= 7)
         MapVariantCopier(paths, files).copyForJoin(mmpFile, chat);
     return true;
+}
+
+// A game on Hamachi needs Hamachi here: running, or installed so that the join launch can start it.
+void GameJoin::checkHamachiAndAsk(const QString &host, bool locked)
+{
+    m_services.hamachi.checkRunning([this, host, locked, attempt = m_attempt](bool running) {
+        if (attempt != m_attempt)
+            return;
+        ChatSink &chat = m_services.chat;
+        if (running) {
+            chat.show(ChatColour::Olive, QStringLiteral("Hamachi was detected."));
+        } else if (!m_services.hamachi.isInstalled()) {
+            chat.show(ChatColour::Red, QStringLiteral("You need Hamachi to join this game.  You can download it from ")
+                                           + sessionSetting(m_services.settings, SessionSetting::HamachiSite) + QLatin1Char('.'));
+            if (const QString hint = m_services.hamachi.installHint(); !hint.isEmpty())
+                chat.show(ChatColour::Red, hint);
+            return;
+        }
+        askHost(host, locked);
+    });
+}
+
+void GameJoin::askHost(const QString &host, bool locked)
+{
+    if (locked)
+        askPasswordAndSend(host);
+    else
+        m_services.protocol.sendJoinRequest(host);
+}
+
+void GameJoin::launchJoin(const QString &address)
+{
+    if (m_joinHamachiNetwork == kNone || m_joinHamachiNetwork.isEmpty()) {
+        m_services.starter.join(address, m_joinComment);
+        return;
+    }
+    m_services.hamachiSteps.run(m_joinHamachiNetwork, m_services.protocol.joinHamachiPassword(), [this](bool go) {
+        if (go)
+            m_services.starter.join(QString(), m_joinComment);
+    });
 }
 
 // An empty answer or a cancel ends the attempt; the answer comes later, so nothing waits meanwhile.

@@ -30,6 +30,20 @@ void UiPrompter::askYesNo(const QString &title, const QString &text, std::functi
     box->open();
 }
 
+void UiPrompter::askOkCancel(const QString &title, const QString &text, std::function<void(bool ok)> answer)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, title, text, QMessageBox::Ok | QMessageBox::Cancel, m_parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Ok);
+    QObject::connect(box, &QMessageBox::finished, box, [box, answer = std::move(answer)](int) {
+        const bool ok = box->clickedButton() == box->button(QMessageBox::Ok);
+        if (answer)
+            answer(ok);
+    });
+    box->open();
+}
+
 void UiPrompter::chooseFolder(const QString &title, const QString &startFolder,
                               std::function<void(const QString &folder)> answer)
 {

@@ -14,6 +14,7 @@ public:
 
     void inform(const QString &title, const QString &text, bool warning, std::function<void()> closed = {}) override;
     void askYesNo(const QString &title, const QString &text, std::function<void(bool yes)> answer) override;
+    void askOkCancel(const QString &title, const QString &text, std::function<void(bool ok)> answer) override;
     void chooseFolder(const QString &title, const QString &startFolder,
                       std::function<void(const QString &folder)> answer) override;
     void askPassword(const QString &title, const QString &text,

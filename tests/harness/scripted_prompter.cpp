@@ -13,6 +13,14 @@ void ScriptedPrompter::askYesNo(const QString &, const QString &text, std::funct
     answer(yesNoAnswers.isEmpty() ? false : yesNoAnswers.dequeue());
 }
 
+void ScriptedPrompter::askOkCancel(const QString &, const QString &text, std::function<void(bool)> answer)
+{
+    asked << QStringLiteral("okcancel: ") + text;
+    if (whileAsking)
+        whileAsking(text);
+    answer(okCancelAnswers.isEmpty() ? false : okCancelAnswers.dequeue());
+}
+
 void ScriptedPrompter::chooseFolder(const QString &title, const QString &, std::function<void(const QString &)> answer)
 {
     asked << QStringLiteral("folder: ") + title;

@@ -84,7 +84,6 @@ void GameJoinTest::stopsBeforeAsking_data()
     QTest::newRow("10.3 without a copy") << u"version"_s << u"Black|You need version 10.3 to join this game"_s;
     QTest::newRow("unknown version") << u"unknown version"_s << u"Black|You need an unknown version to join this game"_s;
     QTest::newRow("map missing") << u"no map"_s << u"Red|You need to download and install this map Big city wil.mmp."_s;
-    QTest::newRow("Hamachi game") << u"hamachi"_s << u"Red|This game is hosted on Hamachi"_s;
     QTest::newRow("password cancelled") << u"cancelled"_s << u""_s;
     QTest::newRow("password empty") << u"empty password"_s << u""_s;
 }
@@ -100,7 +99,7 @@ void GameJoinTest::stopsBeforeAsking()
         f.addMap(u"wil.mmp"_s);
     const QString code = scenario == u"version"_s ? u"1"_s : scenario == u"unknown version"_s ? u"?"_s : u"2"_s;
     const QString locked = scenario == u"cancelled"_s || scenario == u"empty password"_s ? u"Y"_s : u"N"_s;
-    f.announce(code, locked, u"wil.mmp"_s, scenario == u"hamachi"_s ? u"ournet"_s : u"-"_s);
+    f.announce(code, locked);
     if (scenario == u"empty password"_s)
         f.harness.prompter.passwordAnswers.enqueue(QString());
     if (scenario == u"own"_s) {

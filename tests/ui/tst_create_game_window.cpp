@@ -1,3 +1,4 @@
+#include "hamachi_standin.h"
 #include "lobby_harness.h"
 #include "pe_image_builder.h"
 
@@ -6,6 +7,7 @@
 #include "gta2/gta2_install.h"
 #include "gta2/gta2_version.h"
 #include "net/probe_gta2.h"
+#include "protocol/lobby_protocol.h"
 #include "settings/lobby_settings_store.h"
 #include "ui/create_game_window.h"
 #include "ui/main_window.h"
@@ -448,21 +450,30 @@ private slots:
         QVERIFY(f.harness.shell->opened.isEmpty());
     }
 
+    // With Hamachi ticked (and running) the launch waits for the player's OK, then hosts on that network.
     void launchHostsAndTheEntriesComeBack()
     {
+        HamachiStandin hamachi;
+        QVERIFY(hamachi.isReady());
+        hamachi.setDaemonRunning(true);
         Fixture f;
+        f.harness.prompter.okCancelAnswers.enqueue(true);
         QVERIFY(f.open());
         QTest::keyClicks(f.control<QLineEdit>("txtComment"), QStringLiteral("Friday deathmatch"));
         auto tick = [](QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); };
         tick(f.control<QCheckBox>("chkHostPassword"));
         QTest::keyClicks(f.control<QLineEdit>("txtHostPassword"), QStringLiteral("pw1"));
         tick(f.control<QCheckBox>("chkHamachi"));
-        QTest::keyClicks(f.control<QLineEdit>("txtHamachiNetwork"), QStringLiteral("net"));
+        QTest::keyClicks(f.control<QLineEdit>("txtHamachiNetwork"), QStringLiteral("ournet"));
         QTest::keyClicks(f.control<QLineEdit>("txtHamachiPassword"), QStringLiteral("hp"));
         f.clickRow(1);
 
         QTest::mouseClick(f.control<QPushButton>("cmdLaunchGTA2"), Qt::LeftButton);
         QTRY_VERIFY(!f.window->isVisible());
+        QVERIFY(f.harness.chatContains(
+            QStringLiteral("Hamachi is currently open.  You will need to manually join/create the Hamachi network: ournet Password: hp")));
+        QCOMPARE(f.harness.prompter.asked.size(), 1);
+        QCOMPARE(f.lobby.protocol().hostedGame().hamachiNetwork, QStringLiteral("ournet"));
         QCOMPARE(f.harness.shell->opened.size(), 1);
         QCOMPARE(f.harness.shell->opened.first().file, f.harness.gta2Folder() + QStringLiteral("gta2.exe"));
         QCOMPARE(f.harness.shell->opened.first().parameters, QStringLiteral("-n"));
@@ -474,7 +485,7 @@ private slots:
         QCOMPARE(f.control<QLineEdit>("txtHostPassword")->text(), QStringLiteral("pw1"));
         QCOMPARE(f.control<QLineEdit>("txtComment")->text(), QStringLiteral("Friday deathmatch"));
         QVERIFY(f.control<QCheckBox>("chkHamachi")->isChecked());
-        QCOMPARE(f.control<QLineEdit>("txtHamachiNetwork")->text(), QStringLiteral("net"));
+        QCOMPARE(f.control<QLineEdit>("txtHamachiNetwork")->text(), QStringLiteral("ournet"));
         QCOMPARE(f.control<QLineEdit>("txtHamachiPassword")->text(), QStringLiteral("hp"));
         QCOMPARE(f.selectedMap(), description(1));
     }

@@ -7,6 +7,7 @@ add_library(lobby_win32_platform STATIC
   ${_platform_win32}/win32_shell.cpp
   ${_platform_win32}/win32_error_text.cpp
   ${_platform_win32}/win32_map_files.cpp
+  ${_platform_win32}/win32_hamachi.cpp
   ${_platform_win32}/helper_line.cpp
   ${_platform_win32}/helper_operations.cpp)
 target_include_directories(lobby_win32_platform PUBLIC ${_platform_win32})
