@@ -76,6 +76,7 @@ public:
             closed();
     }
     void askYesNo(const QString &, const QString &, std::function<void(bool)> answer) override { answer(false); }
+    void askOkCancel(const QString &, const QString &, std::function<void(bool)> answer) override { answer(false); }
     void chooseFolder(const QString &, const QString &, std::function<void(const QString &)> answer) override { answer(QString()); }
     void askPassword(const QString &, const QString &, std::function<void(bool, const QString &)> answer) override { answer(false, QString()); }
 };
