@@ -19,6 +19,7 @@
 #include "ui/create_game_window.h"
 #include "ui/edit_menu.h"
 #include "ui/settings_dialog.h"
+#include "ui/tray_icon.h"
 #include "ui/stored_geometry.h"
 
 #include <QApplication>
@@ -296,6 +297,8 @@ void MainWindow::bindCore()
     applyControls();
     connect(this, &MainWindow::gta2ManagerRequested, this, [this] { m_lobby.launchGta2Manager(); });
     connect(this, &MainWindow::settingsRequested, this, &MainWindow::openSettings);
+    m_tray = new TrayIcon(*this, m_lobby.alerts(), m_lobby.window(), m_lobby.chat(), this);
+    connect(this, &MainWindow::sendToTrayRequested, m_tray, &TrayIcon::sendToTray);
     // A first start asks for a name and a country before anyone signs in; the window shows first.
     connect(&m_lobby, &Lobby::settingsWanted, this, &MainWindow::openSettings, Qt::QueuedConnection);
     // The create-game window shows itself when the core has prepared it.

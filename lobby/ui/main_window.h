@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeView;
 class SettingsDialog;
+class TrayIcon;
 
 // The lobby's main window (frmLB): the four buttons, the games list and the player list, the topic
 // line, the chat history and the chat input, the menus; it lays itself out on every resize and keeps
@@ -56,6 +57,7 @@ public:
     SettingsDialog *settingsDialog() const;
     // Shows the settings dialog, loading it first when it is not open.
     void openSettings();
+    TrayIcon *trayIcon() const { return m_tray; }
 
 signals:
     // Seams for the windows and actions that other parts supply.
@@ -110,6 +112,7 @@ private:
     QLineEdit *m_input = nullptr;
     EditMenu *m_editMenu = nullptr;
     QPointer<SettingsDialog> m_settingsDialog;
+    TrayIcon *m_tray = nullptr;
 
     QAction *m_signInAction = nullptr;
     QAction *m_createGameAction = nullptr;
