@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -263,6 +264,24 @@ private slots:
         QCOMPARE(record.txtWordAlert, QStringLiteral("bob"));
         QCOMPARE(record.SoundJoin, sound);
         QCOMPARE(record.chkMuteAlertSound, 1);
+    }
+
+    // GTA2's registry refuses the player name: a box says so, the dialog stays open, and what OK had
+    // taken before the refusal (the nick) stays taken.
+    void refusedWriteKeepsTheDialogOpen()
+    {
+        Fixture f({{QStringLiteral("Username"), QStringLiteral("Sam")}});
+        f.harness.gta2Registry->refuseWrites = true;
+        SettingsDialog *d = f.open();
+        retype(child<QLineEdit>(d, "txtPreferedUsername"), QStringLiteral("Newbie"));
+        click(d, "cmdOK");
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = d->findChild<QMessageBox *>(QStringLiteral("settingsStoreError"))) && box->isVisible());
+        QVERIFY(box->text().startsWith(QStringLiteral("If this is a registry related error then try logging in to windows as administrator - ")));
+        QVERIFY(box->text().contains(QStringLiteral(" - Line: ")));
+        QVERIFY(f.window->settingsDialog() == d && d->isVisible());
+        QCOMPARE(f.store().programText(QStringLiteral("Username")), QStringLiteral("Sam"));
+        QCOMPARE(f.lobby().session().wantedNick(), QStringLiteral("Newbie"));
     }
 
     void closingStoresNothing_data()
