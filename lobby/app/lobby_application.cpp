@@ -17,6 +17,8 @@ int LobbyApplication::run(int &argc, char **argv, ShownHook shown)
     // The application name stays the executable's: the lock file compares it with the running
     // process's name to tell a live lock from one left by a copy that died.
     QApplication::setApplicationVersion(AppInfo::versionText());
+    // Desktops match the window to the installed menu entry (and its icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("anywhere-lobby"));
 
     const QString settingsFolder = lobbySettingsFolder();
     SingleInstance instance(settingsFolder);

@@ -214,6 +214,8 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
         if (m_settings->record().ConnectOnStartup) {
             m_chat.show(ChatColour::Black, QStringLiteral("Connecting..."));
             m_session->signIn();
+        } else if (!hasStoredSettings()) {
+            emit settingsWanted();
         }
     } catch (const std::exception &e) {
         m_chat.show(ChatColour::Black, QStringLiteral("Error during startup:") + failureText(e) + QLatin1Char(' ')
@@ -279,6 +281,12 @@ void Lobby::storeSettingsAtShutdown()
         m_layoutWriter();
     // The one-shot debug values of a single-player test.
     m_gta2->deleteDebugValues();
+}
+
+// The settings dialog's OK and every shutdown store a country: without one the lobby never ran here.
+bool Lobby::hasStoredSettings()
+{
+    return !m_settings->text(Setting::Country).isEmpty() || !m_settings->text(Setting::Username).isEmpty();
 }
 
 QString Lobby::readGta2Language()

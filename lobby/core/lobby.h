@@ -107,6 +107,8 @@ public:
 signals:
     // The lobby has stored everything and the program should end.
     void finished();
+    // Start-up found nothing stored yet: the player should pick a name and a country before signing in.
+    void settingsWanted();
 
 private:
     void wireModules();
@@ -115,6 +117,7 @@ private:
     void joinFromCommandLine(const QString &address);
     void showWelcomeLines(const QString &helpSite);
     void loadSettingsRecord();
+    bool hasStoredSettings();
     void storeSettingsAtShutdown();
     LobbyEnvironment m_environment;
     ChatLog m_chat;

@@ -149,20 +149,29 @@ void Gta2Install::deleteDebugValues()
     }
 }
 
+// A folder without gta2.exe is not taken: the previous folder stays and the question comes again,
+// until the player picks a GTA2 folder or cancels.
 void Gta2Install::browseForFolder(std::function<void(bool)> done)
 {
-    m_prompter.chooseFolder(QStringLiteral("Where is GTA2 installed?"), m_folder,
-                                    [this, done = std::move(done)](const QString &chosen) {
-                                        if (chosen.isEmpty()) {
-                                            done(false);
-                                            return;
-                                        }
-                                        setFolder(chosen);
-                                        try {
-                                            m_settings.setText(Setting::Gta2Folder, m_folder);
-                                        } catch (const std::exception &) {
-                                            // The folder stays in use for this run; the store reported nothing to lose.
-                                        }
-                                        done(true);
-                                    });
+    m_prompter.chooseFolder(QStringLiteral("Where is your GTA2 folder?"), m_folder,
+                            [this, done = std::move(done)](const QString &chosen) mutable {
+                                if (chosen.isEmpty()) {
+                                    done(false);
+                                    return;
+                                }
+                                const QString previous = m_folder;
+                                setFolder(chosen);
+                                refreshVersion();
+                                if (!hasExecutable()) {
+                                    m_folder = previous;
+                                    browseForFolder(std::move(done));
+                                    return;
+                                }
+                                try {
+                                    m_settings.setText(Setting::Gta2Folder, m_folder);
+                                } catch (const std::exception &) {
+                                    // The folder stays in use for this run; the store reported nothing to lose.
+                                }
+                                done(true);
+                            });
 }

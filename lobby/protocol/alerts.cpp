@@ -58,12 +58,12 @@ void Alerts::alertGameAnnounced(const QString &nick, const QString &code)
     if (m_countries.rowForCode(code, 1) < 1)
         return;
     const struct {
-        const QString &location;
+        QString location;
         int sound;
         const QString &soundFile;
         int flash;
-    } locations[] = {{settings.Location1, settings.chkSoundLocation1, settings.SoundLocation1, settings.Flash1},
-                     {settings.Location2, settings.chkSoundLocation2, settings.SoundLocation2, settings.Flash2}};
+    } locations[] = {{locationText(settings.Location1), settings.chkSoundLocation1, settings.SoundLocation1, settings.Flash1},
+                     {locationText(settings.Location2), settings.chkSoundLocation2, settings.SoundLocation2, settings.Flash2}};
     for (const auto &location : locations) {
         if (location.location.isEmpty() || code != lastTwo(location.location) || muted())
             continue;
@@ -85,22 +85,33 @@ void Alerts::alertPlayerLocated(const QString &nick, const QString &code)
         m_chat.show(ChatColour::Green, nick + QStringLiteral(" is located in ") + location);
     };
 
-    if (!settings.Location1.isEmpty() && code == lastTwo(settings.Location1)) {
-        located(settings.Location1);
+    const QString location1 = locationText(settings.Location1);
+    const QString location2 = locationText(settings.Location2);
+    if (!location1.isEmpty() && code == lastTwo(location1)) {
+        located(location1);
         if (away) {
             if (settings.Flash1)
-                setTrayTip(joined(settings.Location1));
+                setTrayTip(joined(location1));
             if (settings.chkSoundLocation1 && !muted())
                 playAlertSound(settings.SoundLocation1);
         }
     }
-    if (!settings.Location2.isEmpty() && code == lastTwo(settings.Location2)) {
-        located(settings.Location2);
+    if (!location2.isEmpty() && code == lastTwo(location2)) {
+        located(location2);
         if (away && settings.chkSoundLocation2 && !muted())
             playAlertSound(settings.SoundLocation2);
         if (settings.Flash2 && !m_window.isVisible())
-            startFlashing(joined(settings.Location2));
+            startFlashing(joined(location2));
     }
+}
+
+// The record keeps a location as its country code; the alerts show the country's row ("Netherlands - NL").
+QString Alerts::locationText(const QString &location) const
+{
+    if (location.isEmpty())
+        return {};
+    const int row = m_countries.rowForCode(lastTwo(location), 0);
+    return row >= 0 ? m_countries.text(row) : location;
 }
 
 void Alerts::alertJoinAttempt()

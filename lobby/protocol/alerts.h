@@ -55,6 +55,7 @@ signals:
 
 private:
     AlertSoundPlayer &player();
+    QString locationText(const QString &location) const;
 
     LobbySettingsStore &m_settings;
     const IrcSession &m_session;

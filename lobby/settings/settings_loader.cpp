@@ -1,18 +1,17 @@
 #include "settings_loader.h"
 
 #include "common/country_table.h"
+#include "platform/system_country.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/registry_values.h"
 #include "settings/setting_keys.h"
 #include "settings/stored_number.h"
 
 #include <QDir>
-#include <QHash>
 
 namespace {
 
 const QString kGta2NetworkKey = QStringLiteral("software\\dma design ltd\\gta2\\network");
-const QString kGeoKey = QStringLiteral("Control Panel\\International\\Geo");
 
 QString readOther(LobbySettingsStore &store, RegRoot root, const QString &key, const QString &name)
 {
@@ -49,20 +48,18 @@ void loadField(LobbySettingsStore &store, const SettingKey &key, LobbySettings &
 
 } // namespace
 
-SettingsLoader::SettingsLoader(LobbySettingsStore &store, const CountryTable &countries)
+SettingsLoader::SettingsLoader(LobbySettingsStore &store, const CountryTable &countries, std::function<QString()> systemCountry)
     : m_store(store)
     , m_countries(countries)
+    , m_systemCountry(std::move(systemCountry))
 {
+    if (!m_systemCountry)
+        m_systemCountry = [&store] { return systemCountryCode(store.registry()); };
 }
 
 QString SettingsLoader::nationCode(const QString &nation)
 {
-    static const QHash<QString, QString> codes = {
-        {QStringLiteral("12"), QStringLiteral("AU")},  {QStringLiteral("70"), QStringLiteral("EE")},
-        {QStringLiteral("176"), QStringLiteral("NL")}, {QStringLiteral("191"), QStringLiteral("PL")},
-        {QStringLiteral("242"), QStringLiteral("UK")},
-    };
-    return codes.value(nation);
+    return geoNationCode(nation);
 }
 
 SettingsLoadResult SettingsLoader::load(const std::array<QString, kServerListSlots> &serverList, const QString &currentGta2Folder,
@@ -114,7 +111,7 @@ SettingsLoadResult SettingsLoader::load(const std::array<QString, kServerListSlo
             result.countryCode = country;
         }
     } else {
-        const QString mapped = nationCode(readOther(store, RegRoot::CurrentUser, kGeoKey, QStringLiteral("Nation")));
+        const QString mapped = m_systemCountry();
         const int row = mapped.isEmpty() ? -1 : m_countries.rowForCode(mapped, 1);
         if (row >= 0) {
             result.countryRow = row;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 class CountryTable;
@@ -26,10 +27,12 @@ struct SettingsLoadResult {
 };
 
 // Reads the settings record and the run-time values from the store, as the settings dialog loads:
-// defaults for what is missing, the Windows location when no country is stored.
+// defaults for what is missing, the system's country when no country is stored.
 class SettingsLoader {
 public:
-    SettingsLoader(LobbySettingsStore &store, const CountryTable &countries);
+    // `systemCountry` gives the country code the system names when none is stored; empty: the
+    // platform's (Windows' location, the locale's territory on Linux).
+    SettingsLoader(LobbySettingsStore &store, const CountryTable &countries, std::function<QString()> systemCountry = {});
 
     // When GTA2's PlayerName is read: always (the settings dialog shows it) or only when no Username is
     // stored (start-up: on Linux the read may have to wait for Wine).
@@ -45,4 +48,5 @@ public:
 private:
     LobbySettingsStore &m_store;
     const CountryTable &m_countries;
+    std::function<QString()> m_systemCountry;
 };

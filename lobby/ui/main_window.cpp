@@ -18,6 +18,8 @@
 #include "ui/chat_view.h"
 #include "ui/create_game_window.h"
 #include "ui/edit_menu.h"
+#include "ui/settings_dialog.h"
+#include "ui/tray_icon.h"
 #include "ui/stored_geometry.h"
 
 #include <QApplication>
@@ -295,6 +297,11 @@ void MainWindow::bindCore()
     });
     applyControls();
     connect(this, &MainWindow::gta2ManagerRequested, this, [this] { m_lobby.launchGta2Manager(); });
+    connect(this, &MainWindow::settingsRequested, this, &MainWindow::openSettings);
+    m_tray = new TrayIcon(*this, m_lobby.alerts(), m_lobby.window(), m_lobby.chat(), this);
+    connect(this, &MainWindow::sendToTrayRequested, m_tray, &TrayIcon::sendToTray);
+    // A first start asks for a name and a country before anyone signs in; the window shows first.
+    connect(&m_lobby, &Lobby::settingsWanted, this, &MainWindow::openSettings, Qt::QueuedConnection);
     // The create-game window shows itself when the core has prepared it.
     new CreateGameWindow(m_lobby, this);
     connect(this, &MainWindow::createGameRequested, this, [this] { m_lobby.createGame().open(); });
@@ -469,8 +476,10 @@ void MainWindow::moveEvent(QMoveEvent *event)
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
+    if (event->type() == QEvent::WindowStateChange) {
+        m_lobby.window().setMinimized(isMinimized());
         layoutPass();
+    }
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -572,6 +581,20 @@ void MainWindow::showAbout()
     auto *about = new AboutDialog(sessionSetting(m_lobby.settings(), SessionSetting::HelpSite), this);
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->open();
+}
+
+SettingsDialog *MainWindow::settingsDialog() const
+{
+    return m_settingsDialog;
+}
+
+void MainWindow::openSettings()
+{
+    if (!m_settingsDialog)
+        m_settingsDialog = new SettingsDialog(m_lobby, m_flags, this);
+    m_settingsDialog->show();
+    m_settingsDialog->raise();
+    m_settingsDialog->activateWindow();
 }
 
 void MainWindow::openLink(const QUrl &url)

@@ -5,6 +5,7 @@
 #include "ui/twip_scale.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 #include <QTimer>
 #include <functional>
@@ -19,6 +20,8 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
+class SettingsDialog;
+class TrayIcon;
 
 // The lobby's main window (frmLB): the four buttons, the games list and the player list, the topic
 // line, the chat history and the chat input, the menus; it lays itself out on every resize and keeps
@@ -50,6 +53,11 @@ public:
     QTreeView *gamesView() const { return m_games; }
     QTreeView *playersView() const { return m_players; }
     EditMenu *editMenu() const { return m_editMenu; }
+    // The settings dialog while it is open.
+    SettingsDialog *settingsDialog() const;
+    // Shows the settings dialog, loading it first when it is not open.
+    void openSettings();
+    TrayIcon *trayIcon() const { return m_tray; }
 
 signals:
     // Seams for the windows and actions that other parts supply.
@@ -103,6 +111,8 @@ private:
     ChatView *m_history = nullptr;
     QLineEdit *m_input = nullptr;
     EditMenu *m_editMenu = nullptr;
+    QPointer<SettingsDialog> m_settingsDialog;
+    TrayIcon *m_tray = nullptr;
 
     QAction *m_signInAction = nullptr;
     QAction *m_createGameAction = nullptr;

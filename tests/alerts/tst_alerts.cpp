@@ -8,6 +8,7 @@
 #include "protocol/alerts.h"
 #include "protocol/qt_alert_sound_player.h"
 #include "settings/lobby_settings_store.h"
+#include "settings/settings_loader.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -34,7 +35,11 @@ private slots:
     void init()
     {
         m_harness = std::make_unique<LobbyHarness>();
-        m_harness->create();
+        // The locations as the settings dialog stores them: country codes, read back by the settings load.
+        m_harness->presetSetting(QStringLiteral("Location1"), QStringLiteral("NL"));
+        m_harness->presetSetting(QStringLiteral("Location2"), QStringLiteral("SI"));
+        Lobby &lobby = m_harness->create();
+        SettingsLoader(lobby.settings(), lobby.countries()).load(lobby.session().serverList());
         m_played.clear();
         alerts().setSoundPlayer(std::make_unique<RecordingPlayer>(&m_played));
         LobbySettings &s = settings();
@@ -44,8 +49,6 @@ private slots:
         s.SoundWordAlert = QStringLiteral("word.wav");
         s.SoundPrivmsg = QStringLiteral("priv.wav");
         s.SoundJoin = QStringLiteral("join.wav");
-        s.Location1 = countryText(QStringLiteral("NL"));
-        s.Location2 = countryText(QStringLiteral("SI"));
     }
     void cleanup() { m_harness.reset(); }
 
@@ -92,15 +95,15 @@ private slots:
         QTest::addColumn<bool>("flashes");
         const QString nl = QStringLiteral("Netherlands - NL");
         const QString si = QStringLiteral("Slovenia - SI");
-        QTest::newRow("location 1, active") << nl << "NL" << true << true << QStringList{u"Sam is located in "_s + nl} << QStringList{} << "" << false;
+        QTest::newRow("location 1, active") << "NL" << "NL" << true << true << QStringList{u"Sam is located in "_s + nl} << QStringList{} << "" << false;
         QTest::newRow("location 1, inactive: tip without flashing")
-            << nl << "NL" << false << true << QStringList{u"Sam is located in "_s + nl} << QStringList{u"loc1.wav"_s}
+            << "NL" << "NL" << false << true << QStringList{u"Sam is located in "_s + nl} << QStringList{u"loc1.wav"_s}
             << u"Anywhere Lobby, Sam has joined ( "_s + nl + u" )"_s << false;
-        QTest::newRow("location 2, in the tray") << nl << "SI" << false << false << QStringList{u"Sam is located in "_s + si} << QStringList{u"loc2.wav"_s}
+        QTest::newRow("location 2, in the tray") << "NL" << "SI" << false << false << QStringList{u"Sam is located in "_s + si} << QStringList{u"loc2.wav"_s}
                                                  << u"Anywhere Lobby, Sam has joined ( "_s + si + u" )"_s << true;
-        QTest::newRow("row 0 counts for location 1") << "Somewhere - ??" << "??" << true << true
+        QTest::newRow("row 0 counts for location 1") << "??" << "??" << true << true
                                                      << QStringList{u"Sam is located in Somewhere - ??"_s} << QStringList{} << "" << false;
-        QTest::newRow("no match") << nl << "DE" << false << false << QStringList{} << QStringList{} << "" << false;
+        QTest::newRow("no match") << "NL" << "DE" << false << false << QStringList{} << QStringList{} << "" << false;
     }
 
     void playerLocated()
@@ -225,11 +228,6 @@ private slots:
 private:
     Alerts &alerts() { return m_harness->lobby().alerts(); }
     LobbySettings &settings() { return m_harness->lobby().settings().record(); }
-    QString countryText(const QString &code) const
-    {
-        const Lobby &lobby = m_harness->lobby();
-        return lobby.countries().text(lobby.countries().rowForCode(code, 1));
-    }
     void setMuted(bool muted)
     {
         settings().chkMuteAlertSound = 1;

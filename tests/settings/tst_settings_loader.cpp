@@ -5,6 +5,7 @@
 #include "settings/lobby_settings_store.h"
 #include "settings/memory_registry.h"
 #include "settings/settings_loader.h"
+#include "platform/system_country.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_saver.h"
 
@@ -89,6 +90,11 @@ private:
         }
     }
     QString programText(LobbySettingsStore &store, const QString &name) { return store.programText(name); }
+    // The Windows location, whatever the platform: these cases run on the location numbers.
+    static std::function<QString()> windowsLocation(LobbySettingsStore &store)
+    {
+        return [&store] { return windowsLocationCode(store.registry()); };
+    }
 
 private slots:
     void init()
@@ -101,7 +107,7 @@ private slots:
     {
         auto store = makeStore();
         m_gta2->write(RegRoot::LocalMachine, kGta2Key, QStringLiteral("PlayerName"), {RegType::Sz, QStringLiteral("Ped")});
-        SettingsLoader loader(*store, m_countries);
+        SettingsLoader loader(*store, m_countries, windowsLocation(*store));
         const SettingsLoadResult r = loader.load(builtinSlots(), QStringLiteral("/games/gta2/"));
         const LobbySettings &s = store->record();
 
@@ -186,7 +192,7 @@ private slots:
         storeValues(*store, stored);
         if (!nation.isEmpty())
             m_gta2->write(RegRoot::CurrentUser, kGeoKey, QStringLiteral("Nation"), {RegType::Sz, nation});
-        SettingsLoader loader(*store, m_countries);
+        SettingsLoader loader(*store, m_countries, windowsLocation(*store));
         const SettingsLoadResult r = loader.load(builtinSlots());
         QCOMPARE(fieldOf(r, store->record(), field), expected);
     }
@@ -195,7 +201,7 @@ private slots:
     {
         auto store = makeStore();
         store->setProgramText(QStringLiteral("Password"), QStringLiteral("hunter2"));
-        SettingsLoader(*store, m_countries).load(builtinSlots());
+        SettingsLoader(*store, m_countries, windowsLocation(*store)).load(builtinSlots());
         const auto value = store->registry().read(RegRoot::CurrentUser, LobbySettingsStore::programKey(), QStringLiteral("Password"));
         QCOMPARE(value->type, RegType::Binary);
     }
@@ -207,7 +213,7 @@ private slots:
         std::array<QString, kServerListSlots> slots_;
         slots_[0] = QStringLiteral("a");
         slots_[2] = QStringLiteral("c");
-        const SettingsLoadResult r = SettingsLoader(*store, m_countries).load(slots_);
+        const SettingsLoadResult r = SettingsLoader(*store, m_countries, windowsLocation(*store)).load(slots_);
         QCOMPARE(r.serverChoices, (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
         QCOMPARE(*r.serverIndex, qint16(1));
     }
@@ -258,7 +264,7 @@ private slots:
 
         // What was saved loads back the same.
         const LobbySettings saved = store->record();
-        const SettingsLoadResult r = SettingsLoader(*store, m_countries).load(builtinSlots());
+        const SettingsLoadResult r = SettingsLoader(*store, m_countries, windowsLocation(*store)).load(builtinSlots());
         QCOMPARE(store->record().Username, saved.Username);
         QCOMPARE(store->record().SoundJoin, QStringLiteral("j.wav"));
         QCOMPARE(store->record().Timestamp, saved.Timestamp);
@@ -345,7 +351,7 @@ private slots:
         const QByteArray text = file.readAll().toLower();
         QCOMPARE(text.count("\"gta2folder\"="), 1);
         QCOMPARE(text.count("\"timestamp\"="), 1);
-        SettingsLoader(*store, m_countries).load(builtinSlots());
+        SettingsLoader(*store, m_countries, windowsLocation(*store)).load(builtinSlots());
         QCOMPARE(store->record().GTA2folder, QStringLiteral("/new/"));
         QCOMPARE(store->record().Timestamp, 0);
     }
@@ -384,7 +390,7 @@ private slots:
         SettingsRunValues run;
         SettingsSaver(*store).save(form, run);
         store->record() = LobbySettings();
-        SettingsLoader(*store, m_countries).load(builtinSlots());
+        SettingsLoader(*store, m_countries, windowsLocation(*store)).load(builtinSlots());
         if (key.checked) {
             QCOMPARE(store->record().*key.checked, form.record.*key.checked);
         } else {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "settings/settings_loader.h"
+#include "settings/settings_saver.h"
+
+#include <functional>
+
+class ChatLog;
+class CountryTable;
+class Gta2Install;
+class IrcSession;
+class LobbyControls;
+class LobbySettingsStore;
+class LocalPlayer;
+
+// The settings dialog without its widgets: its load reads the record and the run-time values from the
+// store and hands them to the modules that use them; its OK stores the form and hands the new values on
+// at once (the wanted nick, the server, the password, the GTA2 folder and name, the country, the time
+// stamps; the alerts read the record).
+class SettingsEditor {
+public:
+    struct Services {
+        LobbySettingsStore &store;
+        const CountryTable &countries;
+        IrcSession &session;
+        Gta2Install &gta2;
+        LocalPlayer &player;
+        LobbyControls &controls;
+        ChatLog &chat;
+    };
+    // `systemCountry`: as SettingsLoader takes it (empty: the platform's).
+    explicit SettingsEditor(Services services, std::function<QString()> systemCountry = {});
+
+    // Throws LobbyError when the store cannot be read as far as the load goes.
+    SettingsLoadResult load();
+    // Throws LobbyError (26001 for a value the store refuses); what was stored before stays stored.
+    void save(const SettingsForm &form);
+
+private:
+    void applyFirstValues(const SettingsRunValues &run);
+
+    Services m_services;
+    std::function<QString()> m_systemCountry;
+};

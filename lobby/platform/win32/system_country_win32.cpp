@@ -1,0 +1,6 @@
+#include "platform/system_country.h"
+
+QString systemCountryCode(RegistryBackend &registry)
+{
+    return windowsLocationCode(registry);
+}
