@@ -16,6 +16,7 @@
 #include "ui/about_dialog.h"
 #include "ui/app_icon.h"
 #include "ui/chat_view.h"
+#include "ui/when_exposed.h"
 #include "ui/create_game_window.h"
 #include "ui/edit_menu.h"
 #include "ui/settings_dialog.h"
@@ -301,7 +302,8 @@ void MainWindow::bindCore()
     m_tray = new TrayIcon(*this, m_lobby.alerts(), m_lobby.window(), m_lobby.chat(), this);
     connect(this, &MainWindow::sendToTrayRequested, m_tray, &TrayIcon::sendToTray);
     // A first start asks for a name and a country before anyone signs in; the window shows first.
-    connect(&m_lobby, &Lobby::settingsWanted, this, &MainWindow::openSettings, Qt::QueuedConnection);
+    // A newcomer's settings dialog opens over the window once the window is up.
+    connect(&m_lobby, &Lobby::settingsWanted, this, [this] { whenExposed(this, [this] { openSettings(); }); }, Qt::QueuedConnection);
     // The create-game window shows itself when the core has prepared it.
     new CreateGameWindow(m_lobby, this);
     connect(this, &MainWindow::createGameRequested, this, [this] { m_lobby.createGame().open(); });
