@@ -1,6 +1,6 @@
 // Arbitrary bytes from the "server" through the receive path and the dispatcher. The first byte picks
 // how the rest is cut into data events, so lines split across events are covered too.
-#include "common/prompter.h"
+#include "declining_prompter.h"
 #include "core/lobby.h"
 #include "irc/irc_session.h"
 #include "platform/process_check.h"
@@ -13,20 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Every question is declined: the fuzzer never waits on a person.
-class DecliningPrompter : public Prompter {
-public:
-    void inform(const QString &, const QString &, bool, std::function<void()> closed) override
-    {
-        if (closed)
-            closed();
-    }
-    void askYesNo(const QString &, const QString &, std::function<void(bool)> answer) override { answer(false); }
-    void askOkCancel(const QString &, const QString &, std::function<void(bool)> answer) override { answer(false); }
-    void chooseFolder(const QString &, const QString &, std::function<void(const QString &)> answer) override { answer(QString()); }
-    void askPassword(const QString &, const QString &, std::function<void(bool, const QString &)> answer) override { answer(false, QString()); }
-};
 
 struct World {
     QTemporaryDir dir;

@@ -9,6 +9,7 @@
 //   "#column"             a click on a games-list header
 // Each announcement text is also read on its own. After every event the games list must be one row
 // per host, each found at its own row, and in order once re-sorted.
+#include "declining_prompter.h"
 #include "common/chat_sink.h"
 #include "common/country_table.h"
 #include "common/lobby_controls.h"
@@ -66,19 +67,6 @@ public:
 
 private:
     bool m_running;
-};
-
-class DecliningPrompter : public Prompter {
-public:
-    void inform(const QString &, const QString &, bool, std::function<void()> closed) override
-    {
-        if (closed)
-            closed();
-    }
-    void askYesNo(const QString &, const QString &, std::function<void(bool)> answer) override { answer(false); }
-    void askOkCancel(const QString &, const QString &, std::function<void(bool)> answer) override { answer(false); }
-    void chooseFolder(const QString &, const QString &, std::function<void(const QString &)> answer) override { answer(QString()); }
-    void askPassword(const QString &, const QString &, std::function<void(bool, const QString &)> answer) override { answer(false, QString()); }
 };
 
 // Look-ups and pings wait here until the input answers them, oldest first.

@@ -96,12 +96,12 @@ void LinuxHamachiClient::run(const QStringList &arguments, std::function<void(bo
     timer->setSingleShot(true);
     // Exactly one answer per run: the tool's end, its failure to start, or the time limit.
     auto answer = std::make_shared<std::function<void(bool, const QString &)>>(std::move(finished));
-    const auto finish = [this, process, answer](bool ok, const QString &output) {
+    const auto finish = [process, answer](bool ok, const QString &output) {
         process->disconnect();
         if (process->state() == QProcess::NotRunning) {
             process->deleteLater();
         } else {
-            connect(process, &QProcess::finished, process, &QObject::deleteLater);
+            QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
             process->kill();
         }
         if (*answer) {
