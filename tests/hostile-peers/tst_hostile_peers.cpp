@@ -25,19 +25,11 @@ class TestHostilePeers : public QObject {
     Q_OBJECT
 
     TestIrcNetwork m_network;
-    int m_nickCounter = 0;
 
+    // A peer on the fast port, where the server takes its lines as fast as they come.
     std::unique_ptr<IrcTestClient> peer(const QString &nick, bool join = true)
     {
-        auto client = std::make_unique<IrcTestClient>();
-        if (!client->connectTo(m_network.fastPort()) || !client->registerAs(nick, nick, QStringLiteral("GTA2LB1491 1 NL")))
-            return nullptr;
-        if (join) {
-            client->send(QStringLiteral("JOIN #gta2lb plinkus"));
-            if (client->waitForLine(re(QStringLiteral(" 366 "))).isEmpty())
-                return nullptr;
-        }
-        return client;
+        return IrcTestClient::lobbyPlayer(m_network.fastPort(), nick, join);
     }
 
 private slots:

@@ -38,15 +38,7 @@ private:
     // A simulated player on the fast port, in the lobby channel.
     std::unique_ptr<IrcTestClient> player(const QString &nick, bool join = true)
     {
-        auto client = std::make_unique<IrcTestClient>();
-        if (!client->connectTo(m_network.fastPort()) || !client->registerAs(nick, nick, QStringLiteral("GTA2LB1491 1 NL")))
-            return nullptr;
-        if (join) {
-            client->send(QStringLiteral("JOIN #gta2lb plinkus"));
-            if (client->waitForLine(re(QStringLiteral(" 366 "))).isEmpty())
-                return nullptr;
-        }
-        return client;
+        return IrcTestClient::lobbyPlayer(m_network.fastPort(), nick, join);
     }
 
     std::unique_ptr<IrcTestClient> oper()

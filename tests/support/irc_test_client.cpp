@@ -179,3 +179,16 @@ void IrcTestClient::handleLine(const QString &line)
     m_used.push_back(false);
     emit lineReceived(line);
 }
+
+std::unique_ptr<IrcTestClient> IrcTestClient::lobbyPlayer(quint16 port, const QString &nick, bool joinChannel)
+{
+    auto client = std::make_unique<IrcTestClient>();
+    if (!client->connectTo(port) || !client->registerAs(nick, nick, QStringLiteral("GTA2LB1491 1 NL")))
+        return nullptr;
+    if (joinChannel) {
+        client->send(QStringLiteral("JOIN #gta2lb plinkus"));
+        if (client->waitForLine(QRegularExpression(QStringLiteral(" 366 "))).isEmpty())
+            return nullptr;
+    }
+    return client;
+}

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTcpSocket>
 
+#include <memory>
 #include <vector>
 
 // A raw IRC line client for simulated players in tests and the demo.
@@ -37,6 +38,10 @@ public:
     // 432, 433, ERROR, disconnect or time-out; the lines stay in lines().
     bool registerAs(const QString &nick, const QString &user = QString(),
                     const QString &realname = QString(), int timeoutMs = 10000);
+
+    // A simulated lobby player (realname "GTA2LB1491 1 NL") on `port`, registered and, when
+    // `joinChannel`, in #gta2lb; null when any step fails.
+    static std::unique_ptr<IrcTestClient> lobbyPlayer(quint16 port, const QString &nick, bool joinChannel = true);
 
     // Sends one line; CR LF is added. Ignored when not connected.
     void send(const QString &line);
