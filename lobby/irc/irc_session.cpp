@@ -224,7 +224,9 @@ void IrcSession::drainInbox()
         m_inbox.append(m_socket->read(kInboxBytes - m_inbox.size()));
     QElapsedTimer slice;
     slice.start();
-    const qsizetype taken = processBytes(m_inbox, [&slice] { return slice.elapsed() >= kSliceMs; });
+    // A shared copy: a line's handler may start a new connection, which empties the inbox.
+    const QByteArray pending = m_inbox;
+    const qsizetype taken = processBytes(pending, [&slice] { return slice.elapsed() >= kSliceMs; });
     // A block that ended the session is dropped whole; one cut short by the slice goes on next turn.
     if (socketState() != SocketState::Connected) {
         m_inbox.clear();
