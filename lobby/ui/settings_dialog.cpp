@@ -2,7 +2,6 @@
 
 #include "common/app_info.h"
 #include "common/chat_colour.h"
-#include "common/country_table.h"
 #include "common/flag_images.h"
 #include "common/lobby_error.h"
 #include "core/lobby.h"
@@ -11,6 +10,7 @@
 #include "protocol/alerts.h"
 #include "settings/lobby_settings_store.h"
 #include "ui/app_icon.h"
+#include "ui/country_list_model.h"
 #include "ui/twip_scale.h"
 
 #include <QCheckBox>
@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -234,17 +235,15 @@ void SettingsDialog::build(const FlagImages &flags)
 
 void SettingsDialog::fillCountries(const FlagImages &flags)
 {
-    const CountryTable &countries = m_lobby.countries();
-    // Without flag pictures the lists hold the plain rows.
-    const bool withFlags = flags.count() >= 2;
+    auto *countries = new CountryListModel(m_lobby.countries(), flags, this);
+    // Wide enough for the longest row, measured once: sizing each box by its contents would measure
+    // every row and decode every flag.
+    const double charWidth = fontMetrics().horizontalAdvance(QLatin1Char('X')); // the boxes' unit of length
+    const int contentsLength = int(std::ceil(fontMetrics().horizontalAdvance(countries->longestText()) / charWidth));
     for (QComboBox *box : {m_country, m_location1, m_location2}) {
-        box->clear();
-        for (int row = 0; row < countries.count(); ++row) {
-            if (withFlags)
-                box->addItem(flags.icon(row + 1), countries.text(row));
-            else
-                box->addItem(countries.text(row));
-        }
+        box->setModel(countries);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(contentsLength);
         box->setCurrentIndex(0);
     }
 }

@@ -177,9 +177,18 @@ private slots:
         QCOMPARE(child<QLineEdit>(d, "txtGTA2name")->text(), QStringLiteral("Ped"));
         QCOMPARE(QDir::fromNativeSeparators(child<QLineEdit>(d, "txtGTA2folder")->text()), f.harness.gta2Folder());
         QComboBox *country = child<QComboBox>(d, "imgcboCountry");
-        QCOMPARE(country->count(), 247);
         QCOMPARE(country->currentText(), QStringLiteral("Aruba - AW"));
-        QVERIFY(!country->itemIcon(country->currentIndex()).isNull());
+        for (const char *name : {"imgcboCountry", "imgcboLocation1", "imgcboLocation2"}) {
+            QComboBox *box = child<QComboBox>(d, name);
+            QCOMPARE(box->count(), 247);
+            QVERIFY(!box->itemIcon(box->currentIndex()).isNull());
+            QVERIFY(!box->itemIcon(box->count() - 1).isNull());
+            // The widest name fits beside its flag.
+            int widest = 0;
+            for (int row = 0; row < box->count(); ++row)
+                widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(row)));
+            QVERIFY2(box->width() >= widest + box->iconSize().width(), name);
+        }
         // Location 1 follows the country when none is stored.
         QCOMPARE(child<QComboBox>(d, "imgcboLocation1")->currentText(), QStringLiteral("Aruba - AW"));
         QCOMPARE(child<QComboBox>(d, "imgcboLocation2")->currentText(), QStringLiteral("Netherlands - NL"));
