@@ -2,7 +2,8 @@
 # Builds the fuzz build (build-fuzz/) when needed and runs every fuzzer for an hour, up to one per
 # processor at a time. New corpus entries stay in build-fuzz/fuzz-corpus/<fuzzer> and grow from run to
 # run; findings are kept in build-fuzz/fuzz-findings, and a finding stops only its own fuzzer.
-# LOBBY_FUZZ_SECONDS changes the time per fuzzer; LOBBY_FUZZ_JOBS and LOBBY_FUZZ_FINDINGS as in run-fuzzers.sh.
+# LOBBY_FUZZ_SECONDS changes the time per fuzzer; LOBBY_FUZZ_JOBS, LOBBY_FUZZ_FINDINGS and LOBBY_FUZZ_ONLY as in
+# run-fuzzers.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"

@@ -7,6 +7,7 @@
 # read), findings go to BUILD_DIR/fuzz-findings and each fuzzer's output to BUILD_DIR/fuzz-logs/<fuzzer>.log.
 # LOBBY_FUZZ_JOBS: fuzzers at a time (default: the processor count). LOBBY_FUZZ_FINDINGS: another
 # findings folder. LOBBY_FUZZ_KEEP_GOING=1: a finding stops only its own fuzzer; the rest run their time.
+# LOBBY_FUZZ_ONLY: the fuzzers to run, by name separated by blanks (default: all).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?build folder}" && pwd)
@@ -14,6 +15,7 @@ seconds=${2:-60}
 jobs=${LOBBY_FUZZ_JOBS:-$(nproc)}
 findings=${LOBBY_FUZZ_FINDINGS:-$build/fuzz-findings}
 keep_going=${LOBBY_FUZZ_KEEP_GOING:-0}
+only=" ${LOBBY_FUZZ_ONLY:-} "
 logs="$build/fuzz-logs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -22,12 +24,17 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 queue=()
 for source in "$here"/*_fuzz.cpp; do
   name=$(basename "$source" .cpp)
+  [[ -n ${LOBBY_FUZZ_ONLY:-} && $only != *" $name "* ]] && continue
   if [[ ! -x "$build/bin/$name" ]]; then
     echo "$build/bin/$name is missing: build the fuzz_all target first" >&2
     exit 1
   fi
   queue+=("$name")
 done
+if ((${#queue[@]} == 0)); then
+  echo "no fuzzer is named '${LOBBY_FUZZ_ONLY}'" >&2
+  exit 1
+fi
 mkdir -p "$findings" "$logs"
 
 declare -A running=() # pid -> fuzzer
