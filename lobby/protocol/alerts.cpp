@@ -4,7 +4,7 @@
 #include "common/country_table.h"
 #include "common/window_state.h"
 #include "irc/irc_session.h"
-#include "qt_alert_sound_player.h"
+#include "lazy_alert_sound_player.h"
 #include "settings/lobby_settings_store.h"
 
 namespace {
@@ -182,17 +182,17 @@ void Alerts::setSoundPlayer(std::unique_ptr<AlertSoundPlayer> player)
 void Alerts::setBeep(std::function<void()> beep)
 {
     m_beep = std::move(beep);
-    if (auto *qtPlayer = dynamic_cast<QtAlertSoundPlayer *>(m_player.get()))
-        qtPlayer->setBeep(m_beep);
+    if (auto *lazyPlayer = dynamic_cast<LazyAlertSoundPlayer *>(m_player.get()))
+        lazyPlayer->setBeep(m_beep);
 }
 
 // Made on first use: a lobby that never sounds an alert never opens the audio output.
 AlertSoundPlayer &Alerts::player()
 {
     if (!m_player) {
-        auto qtPlayer = std::make_unique<QtAlertSoundPlayer>();
-        qtPlayer->setBeep(m_beep);
-        m_player = std::move(qtPlayer);
+        auto lazyPlayer = std::make_unique<LazyAlertSoundPlayer>();
+        lazyPlayer->setBeep(m_beep);
+        m_player = std::move(lazyPlayer);
     }
     return *m_player;
 }

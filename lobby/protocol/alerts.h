@@ -10,7 +10,6 @@ class ChatSink;
 class CountryTable;
 class IrcSession;
 class LobbySettingsStore;
-class QtAlertSoundPlayer;
 class WindowState;
 
 // The alert service: sounds and tray flashing for the events the user asked to be told about. Callers
@@ -43,7 +42,7 @@ public:
     // Muted: sounds are off while GTA2 runs as a guest and the user asked for that.
     bool muted() const;
 
-    // Replaces the sound output (tests use a recording one). Null: the Qt Multimedia player.
+    // Replaces the sound output (tests use a recording one). Null: the lazily loaded Qt Multimedia player.
     void setSoundPlayer(std::unique_ptr<AlertSoundPlayer> player);
     // The platform's default beep for sounds that cannot be played; the UI provides it.
     void setBeep(std::function<void()> beep);

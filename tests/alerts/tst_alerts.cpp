@@ -1,12 +1,12 @@
 // The alert service's six rules, muting, the window state and the tray tip, with a recording sound
-// player; and the Qt player's beep for a path that names no playable file.
+// player; and the lobby's sound output: the beep for a path that names no file, and the sound module.
 #include "common/country_table.h"
 #include "core/lobby.h"
 #include "irc/irc_session.h"
 #include "lobby_harness.h"
 #include "protocol/alert_sound_player.h"
 #include "protocol/alerts.h"
-#include "protocol/qt_alert_sound_player.h"
+#include "protocol/lazy_alert_sound_player.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/settings_loader.h"
 
@@ -207,22 +207,34 @@ private slots:
         QCOMPARE(stopped.size(), 1);
     }
 
-    void unplayablePathBeeps_data()
+    // A path that names no file beeps without loading the sound module; a file loads it, and without
+    // the module in its folder the file beeps instead.
+    void soundOutput_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("missing file") << QStringLiteral("/nonexistent/sound.wav");
-        QTest::newRow("a folder") << QDir::tempPath();
+        QTest::addColumn<QString>("moduleFolder");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<bool>("loaded");
+        const QString program = QCoreApplication::applicationFilePath();
+        QTest::newRow("empty") << QString() << QString() << 1 << false;
+        QTest::newRow("missing file") << QStringLiteral("/nonexistent/sound.wav") << QString() << 1 << false;
+        QTest::newRow("a folder") << QDir::tempPath() << QString() << 1 << false;
+        QTest::newRow("a file") << program << QString() << 0 << true;
+        QTest::newRow("a file, no module") << program << QDir::tempPath() << 1 << false;
     }
 
-    void unplayablePathBeeps()
+    void soundOutput()
     {
         QFETCH(QString, path);
-        QtAlertSoundPlayer player;
-        int beeps = 0;
-        player.setBeep([&beeps] { ++beeps; });
+        QFETCH(QString, moduleFolder);
+        QFETCH(int, beeps);
+        QFETCH(bool, loaded);
+        LazyAlertSoundPlayer player(moduleFolder);
+        int beeped = 0;
+        player.setBeep([&beeped] { ++beeped; });
         player.play(path);
-        QCOMPARE(beeps, 1);
+        QCOMPARE(beeped, beeps);
+        QCOMPARE(player.isModuleLoaded(), loaded);
     }
 
 private:
