@@ -1,11 +1,11 @@
 #pragma once
 
+#include "common/declining_prompter.h"
 #include "core/lobby.h"
 #include "irc/irc_session.h"
 #include "platform/process_check.h"
 #include "protocol/lobby_protocol.h"
 #include "settings/memory_registry.h"
-#include "silent_prompter.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -48,7 +48,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    SilentPrompter m_prompter;
+    DecliningPrompter m_prompter;
     std::unique_ptr<Lobby> m_lobby;
 };
 

@@ -6,9 +6,9 @@
 //   create_game_window_bench [runs]
 #include "bench_gta2_folder.h"
 #include "median.h"
-#include "silent_prompter.h"
 #include "sorted_map_lister.h"
 
+#include "common/declining_prompter.h"
 #include "core/lobby.h"
 #include "gta2/gta2_install.h"
 #include "platform/process_check.h"
@@ -29,7 +29,7 @@ namespace {
 QList<qint64> openings(int maps, int runs)
 {
     BenchGta2Folder folder(maps);
-    SilentPrompter prompter;
+    DecliningPrompter prompter;
     LobbyEnvironment environment;
     environment.homeFolder = folder.lobbyFolder() + QStringLiteral("/");
     environment.settingsFolder = folder.lobbyFolder() + QStringLiteral("/");

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "loopback_line_server.h"
-#include "silent_prompter.h"
 #include "sorted_map_lister.h"
 #include "wait_until.h"
 
+#include "common/declining_prompter.h"
 #include "core/lobby.h"
 #include "gta2/gta2_install.h"
 #include "irc/irc_session.h"
@@ -81,6 +81,6 @@ private:
     }
 
     QTemporaryDir m_dir;
-    SilentPrompter m_prompter;
+    DecliningPrompter m_prompter;
     std::unique_ptr<Lobby> m_lobby;
 };

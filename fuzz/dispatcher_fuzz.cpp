@@ -1,6 +1,6 @@
 // Arbitrary bytes from the "server" through the receive path and the dispatcher. The first byte picks
 // how the rest is cut into data events, so lines split across events are covered too.
-#include "declining_prompter.h"
+#include "common/declining_prompter.h"
 #include "core/lobby.h"
 #include "irc/irc_session.h"
 #include "platform/process_check.h"

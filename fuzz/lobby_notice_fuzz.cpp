@@ -9,9 +9,9 @@
 //   "#column"             a click on a games-list header
 // Each announcement text is also read on its own. After every event the games list must be one row
 // per host, each found at its own row, and in order once re-sorted.
-#include "declining_prompter.h"
 #include "common/chat_sink.h"
 #include "common/country_table.h"
+#include "common/declining_prompter.h"
 #include "common/lobby_controls.h"
 #include "common/lobby_error.h"
 #include "common/local_player.h"

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "common/prompter.h"
+#include "prompter.h"
 
-// Answers every question with "no" or "cancelled" at once: a benchmark has nobody to ask.
-class SilentPrompter : public Prompter {
+// Declines every question at once (no, cancelled, no folder, no password), for the programs that have
+// nobody to ask: benchmarks and fuzzers.
+class DecliningPrompter : public Prompter {
 public:
     void inform(const QString &, const QString &, bool, std::function<void()> closed) override
     {
