@@ -16,12 +16,12 @@
 #include "ui/about_dialog.h"
 #include "ui/app_icon.h"
 #include "ui/chat_view.h"
-#include "ui/when_exposed.h"
 #include "ui/create_game_window.h"
 #include "ui/edit_menu.h"
 #include "ui/settings_dialog.h"
 #include "ui/tray_icon.h"
 #include "ui/stored_geometry.h"
+#include "ui/when_exposed.h"
 
 #include <QApplication>
 #include <QCloseEvent>
