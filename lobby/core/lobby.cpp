@@ -108,6 +108,8 @@ void Lobby::wireModules()
     // The game directory follows the channel.
     connect(dispatcher, &Dispatcher::playerJoined, this, [protocol](const QString &nick) { protocol->onPlayerJoined(nick); });
     connect(dispatcher, &Dispatcher::playerLeft, games, &GamesList::removeGame);
+    connect(dispatcher, &Dispatcher::playerLeft, this, [protocol](const QString &nick) { protocol->onPlayerLeft(nick); });
+    connect(dispatcher, &Dispatcher::whoEnded, this, [protocol](const QString &target) { protocol->onWhoEnded(target); });
     connect(dispatcher, &Dispatcher::playerRenamed, games, &GamesList::renameGame);
     connect(dispatcher, &Dispatcher::lobbyNotice, this,
             [protocol](const QString &sender, const QString &host, const QString &params) { protocol->handleNotice(sender, host, params); });
@@ -135,10 +137,14 @@ void Lobby::wireModules()
     });
 }
 
-// What a session filled empties with it; signing out also ends probing.
+// What a session filled empties with it; signing out also ends probing and any join in progress. A
+// game GTA2 still hosts is announced again after the next sign-in, once GTA2's session answers.
 void Lobby::resetAfterSignOut()
 {
-    m_hostingAcrossReconnect = m_protocol->hostedGame().gameAnnounced() && !m_session->isManualSignOut();
+    // The status monitor tells a closed link every second: only the first time finds the game announced.
+    if (m_protocol->hostedGame().gameAnnounced())
+        m_hostingAcrossReconnect = true;
+    m_protocol->onSignedOut();
     m_probe->setTimerEnabled(false);
     m_roster->clearPlayers();
     m_controls.setChatInputEnabled(false);

@@ -252,7 +252,8 @@ void Dispatcher::onJoin(const IrcLine &line)
     if (line.sender != m_session.currentNick()) {
         emit playerJoined(line.sender);
         if (m_session.userStatus() == QLatin1String("A") || m_session.userStatus() == QLatin1String("2"))
-            m_session.sendIfIdle(QStringLiteral("NOTICE ") + line.sender + QStringLiteral(" :S") + m_session.userStatus());
+            m_session.sendAnswer(LineSender::Answer::Status, line.sender,
+                                 QStringLiteral("NOTICE ") + line.sender + QStringLiteral(" :S") + m_session.userStatus());
     } else {
         const QString channel = line.param(1);
         if (channel != m_session.channelName()) {
@@ -363,9 +364,10 @@ void Dispatcher::onWhoReply(const IrcLine &line)
     emit lobbyUserListed(tokens[7], tokens[5], rest.right(2));
 }
 
-void Dispatcher::onEndOfWho(const IrcLine &)
+void Dispatcher::onEndOfWho(const IrcLine &line)
 {
     m_roster.resort();
+    emit whoEnded(line.param(2));
 }
 
 // --- messages -------------------------------------------------------------------------------------

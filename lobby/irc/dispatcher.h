@@ -62,6 +62,8 @@ signals:
     // A WHO reply for a lobby user (realname tagged "GTA2LB"): nick, host and the realname's last two
     // characters, the country code.
     void lobbyUserListed(const QString &nick, const QString &host, const QString &countryCode);
+    // The end of a WHO reply for `target` (a channel or a nick).
+    void whoEnded(const QString &target);
     // Any PRIVMSG text, before it is shown; then, for one addressed to the user, privateMessageReceived.
     void messageReceived(const QString &text);
     void privateMessageReceived();

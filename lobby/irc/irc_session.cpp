@@ -39,6 +39,10 @@ IrcSession::IrcSession(LobbySettingsStore &settings, LocalPlayer &player, LobbyC
     connect(&m_reconnectTimer, &QTimer::timeout, this, &IrcSession::startSignIn);
     m_signInTimeout.setInterval(kTimeoutMs);
     connect(&m_signInTimeout, &QTimer::timeout, this, &IrcSession::onTimeout);
+    connect(&m_outgoing, &OutgoingQueue::answersDropped, this, [this] {
+        m_chat.show(ChatColour::Red, QStringLiteral("Too many players are waiting for an answer from your lobby at once; some automatic "
+                                                    "answers were not sent."));
+    });
     connect(m_socket, &QTcpSocket::connected, this, &IrcSession::onConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &IrcSession::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &IrcSession::onDisconnected);
@@ -296,17 +300,17 @@ void IrcSession::send(const QString &line)
     m_outgoing.push(lineBytes(line));
 }
 
-void IrcSession::sendIfIdle(const QString &line)
+void IrcSession::sendAnswer(Answer kind, const QString &nick, const QString &line)
 {
     if (m_socket->state() == QAbstractSocket::ConnectedState)
-        m_outgoing.pushIfIdle(lineBytes(line));
+        m_outgoing.pushAnswer(QByteArray::number(int(kind)) + ' ' + nick.toLower().toUtf8(), lineBytes(line));
 }
 
 void IrcSession::reportError(const QString &text)
 {
     const QString report = m_reports.admit(text);
-    if (!report.isNull())
-        sendIfIdle(reportLine(report));
+    if (!report.isNull() && m_socket->state() == QAbstractSocket::ConnectedState)
+        m_outgoing.pushIfIdle(lineBytes(reportLine(report)));
 }
 
 void IrcSession::signOut()

@@ -74,7 +74,7 @@ public:
     // QUIT, close, and the signed-out state; a sign-out by the user's decision.
     void signOut();
     void send(const QString &line) override;
-    void sendIfIdle(const QString &line) override;
+    void sendAnswer(Answer kind, const QString &nick, const QString &line) override;
     void reportError(const QString &text) override;
     // Tests pace the outgoing lines faster than a real server needs.
     void setPacing(OutgoingQueue::Pacing pacing) { m_outgoing.setPacing(pacing); }

@@ -11,9 +11,18 @@ public:
     // Sends one line; CR LF is added. A failure is shown in the chat, never raised.
     virtual void send(const QString &line) = 0;
 
-    // An automatic answer to a peer: the session may drop it when its flood allowance is low, so that
-    // no peer can make the lobby flood the server or hold back the user's own lines.
-    virtual void sendIfIdle(const QString &line) { send(line); }
+    // The automatic answers a lobby gives its peers.
+    enum class Answer { Status, Announcement, PasswordVerdict, GameComment, JoinVerdict };
+
+    // An automatic answer of kind `kind` to the peer `nick`: the session queues it behind the user's own
+    // lines and paces it, keeping one waiting answer of each kind per peer (the newest), so that no peer
+    // can make the lobby flood the server or hold back the user's lines.
+    virtual void sendAnswer(Answer kind, const QString &nick, const QString &line)
+    {
+        Q_UNUSED(kind);
+        Q_UNUSED(nick);
+        send(line);
+    }
 
     // A failure report for the collector bot: "PRIVMSG GTA2LBBOT : " + text. The session sends at
     // most one of a kind a minute.

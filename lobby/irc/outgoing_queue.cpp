@@ -1,6 +1,7 @@
 #include "outgoing_queue.h"
 
 #include <algorithm>
+#include <utility>
 
 OutgoingQueue::OutgoingQueue(Writer write, QObject *parent)
     : QObject(parent)
@@ -36,8 +37,10 @@ void OutgoingQueue::refill()
 
 void OutgoingQueue::push(const QByteArray &line)
 {
+    // While only answers wait, the timer is theirs: the user's line does not wait for it.
+    const bool userLinesWaited = !m_waiting.empty();
     m_waiting.push_back(line);
-    if (!m_nextLine.isActive())
+    if (!userLinesWaited || !m_nextLine.isActive())
         sendWaiting();
 }
 
@@ -45,33 +48,68 @@ bool OutgoingQueue::pushIfIdle(const QByteArray &line)
 {
     refill();
     const qint64 cost = costOf(line);
-    if (!m_waiting.empty() || m_allowance - cost < qint64(m_pacing.reserve) * m_pacing.lineMs)
+    if (waitingLines() > 0 || m_allowance - cost < qint64(m_pacing.reserve) * m_pacing.lineMs)
         return false;
     m_allowance -= cost;
     m_write(line);
     return true;
 }
 
+void OutgoingQueue::pushAnswer(const QByteArray &key, const QByteArray &line)
+{
+    const auto waiting = std::find_if(m_answers.begin(), m_answers.end(), [&key](const Answer &answer) { return answer.key == key; });
+    if (waiting != m_answers.end()) {
+        waiting->line = line;
+    } else if (qsizetype(m_answers.size()) >= kMaxAnswers) {
+        if (!std::exchange(m_droppedAnswers, true))
+            emit answersDropped();
+        return;
+    } else {
+        m_answers.push_back({key, line});
+    }
+    if (!m_nextLine.isActive())
+        sendWaiting();
+}
+
+// Spends `cost` when the allowance holds it with `keep` to spare; otherwise the next line waits
+// until it has grown back that far. A line dearer than the whole allowance still goes once it is full.
+bool OutgoingQueue::takeAllowance(qint64 cost, qint64 keep)
+{
+    const qint64 needed = std::min(cost + keep, capacity());
+    if (m_allowance < needed) {
+        m_nextLine.start(int(needed - m_allowance));
+        return false;
+    }
+    m_allowance -= std::min(cost, m_allowance);
+    return true;
+}
+
+// The user's lines first, then the answers, which keep the user's reserve.
 void OutgoingQueue::sendWaiting()
 {
     refill();
     while (!m_waiting.empty()) {
-        // A line dearer than the whole allowance still goes once the allowance is full.
-        const qint64 cost = std::min(costOf(m_waiting.front()), capacity());
-        if (m_allowance < cost) {
-            m_nextLine.start(int(cost - m_allowance));
+        if (!takeAllowance(costOf(m_waiting.front()), 0))
             return;
-        }
-        m_allowance -= cost;
         const QByteArray line = std::move(m_waiting.front());
         m_waiting.pop_front();
         m_write(line);
     }
+    while (!m_answers.empty()) {
+        if (!takeAllowance(costOf(m_answers.front().line), qint64(m_pacing.reserve) * m_pacing.lineMs))
+            return;
+        const QByteArray line = std::move(m_answers.front().line);
+        m_answers.pop_front();
+        m_write(line);
+    }
+    m_droppedAnswers = false;
 }
 
 void OutgoingQueue::clear()
 {
     m_waiting.clear();
+    m_answers.clear();
+    m_droppedAnswers = false;
     m_nextLine.stop();
     refill();
     m_allowance = capacity();

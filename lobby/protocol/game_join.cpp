@@ -60,6 +60,9 @@ void GameJoin::joinGame(const QString &host, int position)
     GamesList &games = m_services.games;
     ++m_attempt;
     try {
+        // A new click replaces a join still waiting for its host.
+        if (const QString previous = m_services.protocol.joiningHost(); !previous.isEmpty())
+            m_services.protocol.abandonJoin(QStringLiteral("The join of ") + previous + QStringLiteral("'s game was given up."));
         m_services.probe.setTimerEnabled(false);
         if (games.count() < position)
             chat.show(ChatColour::Olive, QStringLiteral("Try again."));

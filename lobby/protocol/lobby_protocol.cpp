@@ -63,6 +63,9 @@ LobbyProtocol::LobbyProtocol(IrcSession &session, Roster &roster, GamesList &gam
     , m_pinger(HostPinger::createDefault())
     , m_resolver(HostNameResolver::createDefault())
 {
+    m_joinWait.setSingleShot(true);
+    m_joinWait.setInterval(kJoinAnswerMs);
+    QObject::connect(&m_joinWait, &QTimer::timeout, &m_rowWatch, [this] { joinWaitEnded(); });
 }
 
 void LobbyProtocol::onPlayerJoined(const QString &nick)
@@ -71,15 +74,18 @@ void LobbyProtocol::onPlayerJoined(const QString &nick)
         return;
     const QString announcement = announcementLine(nick);
     if (!announcement.isEmpty())
-        m_session.sendIfIdle(announcement);
+        m_session.sendAnswer(LineSender::Answer::Announcement, nick, announcement);
 }
 
 void LobbyProtocol::onLobbyUserListed(const QString &nick, const QString &host, const QString &countryCode)
 {
-    if (!m_joinWhoPending) {
+    // Another lobby user's reply (the channel's WHO at a sign-in, say) is no address to join.
+    if (m_joinLookupNick.isEmpty() || nick.compare(m_joinLookupNick, Qt::CaseInsensitive) != 0) {
         m_roster.setCountryFromWho(nick, countryCode);
         return;
     }
+    m_joinLookupNick.clear();
+    m_joinWait.stop();
     QString address = host;
     if (address == m_session.externalHost()) {
         m_chat.show(ChatColour::Red, QStringLiteral("This player has the same external host name as you.  GTA2 will do a LAN search "
@@ -87,7 +93,25 @@ void LobbyProtocol::onLobbyUserListed(const QString &nick, const QString &host, 
         address.clear();
     }
     continueJoin(address);
-    m_joinWhoPending = false;
+}
+
+void LobbyProtocol::onWhoEnded(const QString &target)
+{
+    if (!m_joinLookupNick.isEmpty() && target.compare(m_joinLookupNick, Qt::CaseInsensitive) == 0)
+        abandonJoin(m_joinLookupNick + QStringLiteral(" left before you could join."));
+}
+
+void LobbyProtocol::onPlayerLeft(const QString &nick)
+{
+    if (joiningHost().compare(nick, Qt::CaseInsensitive) == 0)
+        abandonJoin(joiningHost() + QStringLiteral(" left before you could join."));
+}
+
+void LobbyProtocol::onSignedOut()
+{
+    if (!joiningHost().isEmpty())
+        abandonJoin(QStringLiteral("You were signed out before you could join ") + joiningHost() + QStringLiteral("'s game."));
+    m_hostedGame.setGameAnnounced(false);
 }
 
 void LobbyProtocol::handleNotice(const QString &sender, const QString &host, const QString &params)
@@ -310,10 +334,10 @@ void LobbyProtocol::password(const Notice &notice)
     if (candidate == m_hostedGame.password) {
         m_chat.show(ChatColour::Lime, notice.sender + QStringLiteral(" was granted access"));
         m_hostedGame.grantedNicks.insert(notice.sender);
-        m_session.sendIfIdle(QStringLiteral("NOTICE ") + notice.sender + QStringLiteral(" Y"));
+        m_session.sendAnswer(LineSender::Answer::PasswordVerdict, notice.sender, QStringLiteral("NOTICE ") + notice.sender + QStringLiteral(" Y"));
     } else {
         m_chat.show(ChatColour::Red, notice.sender + QStringLiteral(" was denied access"));
-        m_session.sendIfIdle(QStringLiteral("NOTICE ") + notice.sender + QStringLiteral(" N"));
+        m_session.sendAnswer(LineSender::Answer::PasswordVerdict, notice.sender, QStringLiteral("NOTICE ") + notice.sender + QStringLiteral(" N"));
     }
 }
 
@@ -329,18 +353,19 @@ void LobbyProtocol::joinRequest(const Notice &notice)
 
     if (m_hostedGame.locked == QLatin1String("Y") && !m_hostedGame.grantedNicks.contains(nick)) {
         m_chat.show(ChatColour::Red, nick + QStringLiteral(" was denied access"));
-        m_session.sendIfIdle(refusal);
+        m_session.sendAnswer(LineSender::Answer::JoinVerdict, nick, refusal);
         return;
     }
     if (!version.isEmpty() && version.compare(LobbyVersion::oldestAccepted()) < 0) {
         m_chat.show(ChatColour::Olive, nick + QStringLiteral(" needs to update Anywhere Lobby.  Access to your game was denied."));
-        m_session.sendIfIdle(refusal);
+        m_session.sendAnswer(LineSender::Answer::JoinVerdict, nick, refusal);
         return;
     }
     const QString helpSite = sessionSetting(m_settings, SessionSetting::HelpSite);
     const auto sendComment = [&] {
         if (m_hostedGame.comment != kNone)
-            m_session.sendIfIdle(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :Game comments: ") + m_hostedGame.comment);
+            m_session.sendAnswer(LineSender::Answer::GameComment, nick,
+                                 QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :Game comments: ") + m_hostedGame.comment);
     };
     if (!version.isEmpty()) {
         m_alerts.alertJoinAttempt();
@@ -348,7 +373,8 @@ void LobbyProtocol::joinRequest(const Notice &notice)
                     + QStringLiteral(") is trying to join your game (if they can't join, check ") + helpSite
                     + QStringLiteral("/gta2/network-help, all players need those ports open)"));
         sendComment();
-        m_session.sendIfIdle(QStringLiteral("NOTICE ") + nick + QStringLiteral(" :") + m_hostedGame.hamachiPassword + QStringLiteral("AG"));
+        m_session.sendAnswer(LineSender::Answer::JoinVerdict, nick,
+                             QStringLiteral("NOTICE ") + nick + QStringLiteral(" :") + m_hostedGame.hamachiPassword + QStringLiteral("AG"));
         return;
     }
     // A lobby that sends no version cannot take a grant.
@@ -389,6 +415,9 @@ void LobbyProtocol::changeHostedMap(const QString &description, const QString &m
 
 void LobbyProtocol::advertiseHostedGame()
 {
+    // Signed out, nobody can hear it: the next sign-in announces the game again.
+    if (!m_session.isLoginComplete())
+        return;
     try {
         m_controls.setCreateGameEnabled(false);
         const QString &code = m_player.countryCode();
@@ -425,7 +454,8 @@ void LobbyProtocol::withdrawHostedGame()
     m_controls.setCreateGameEnabled(false);
     m_games.removeGame(m_session.currentNick());
     m_hostedGame.setGameAnnounced(false);
-    m_session.send(QStringLiteral("NOTICE ") + m_session.channelName() + QStringLiteral(" :C"));
+    if (m_session.isLoginComplete())
+        m_session.send(QStringLiteral("NOTICE ") + m_session.channelName() + QStringLiteral(" :C"));
     m_session.setUserStatus({});
     m_roster.setStatus(m_session.currentNick(), kNone);
 }
@@ -438,6 +468,8 @@ void LobbyProtocol::sendJoinRequest(const QString &hostNick)
     m_session.send(QStringLiteral("NOTICE ") + hostNick + QStringLiteral(" :") + LobbyVersion::text() + QLatin1Char('J') + router);
     m_pendingJoin.hostNick = hostNick;
     m_pendingJoin.phase = PendingJoin::Phase::AwaitingGrant;
+    m_joinLookupNick.clear();
+    m_joinWait.start();
 }
 
 void LobbyProtocol::sendPassword(const QString &hostNick, const QString &password)
@@ -445,6 +477,8 @@ void LobbyProtocol::sendPassword(const QString &hostNick, const QString &passwor
     m_session.send(QStringLiteral("NOTICE ") + hostNick + QStringLiteral(" P=") + password);
     m_pendingJoin.hostNick = hostNick;
     m_pendingJoin.phase = PendingJoin::Phase::AwaitingVerdict;
+    m_joinLookupNick.clear();
+    m_joinWait.start();
 }
 
 // Returns true when the notice is done with; false lets the country test run.
@@ -459,11 +493,14 @@ bool LobbyProtocol::pendingJoinStep(const Notice &notice)
             m_chat.show(ChatColour::Olive, host + QStringLiteral(" is waiting for your client to join"));
             startJoinLookup(host);
         } else if (text == QLatin1String("N")) {
+            // The host has answered: nothing more to wait for.
+            m_joinWait.stop();
             m_chat.show(ChatColour::Red, QStringLiteral("You need a newer version of Anywhere Lobby to join ") + host + QStringLiteral("'s game."));
         }
         return true;
     }
     m_pendingJoin.clear();
+    m_joinWait.stop();
     if (notice.toUser && text.startsWith(QLatin1Char('Y'))) {
         m_chat.show(ChatColour::Lime, host + QStringLiteral(" - Access granted"));
         if (m_games.count() == 0)
@@ -482,8 +519,33 @@ bool LobbyProtocol::pendingJoinStep(const Notice &notice)
 void LobbyProtocol::startJoinLookup(const QString &hostNick)
 {
     m_chat.show(ChatColour::Olive, QStringLiteral("Trying to join ") + hostNick);
-    m_joinWhoPending = true;
+    m_joinLookupNick = hostNick;
+    m_joinWait.start();
     m_session.send(QStringLiteral("WHO ") + hostNick);
+}
+
+QString LobbyProtocol::joiningHost() const
+{
+    return m_pendingJoin.active() ? m_pendingJoin.hostNick : m_joinLookupNick;
+}
+
+void LobbyProtocol::abandonJoin(const QString &reason)
+{
+    if (joiningHost().isEmpty())
+        return;
+    m_pendingJoin.clear();
+    m_joinLookupNick.clear();
+    m_joinWait.stop();
+    m_chat.show(ChatColour::Red, reason);
+}
+
+void LobbyProtocol::joinWaitEnded()
+{
+    const QString host = joiningHost();
+    if (m_pendingJoin.active())
+        abandonJoin(host + QStringLiteral(" did not answer your request to join.  Click the game to try again."));
+    else
+        abandonJoin(QStringLiteral("The server did not give ") + host + QStringLiteral("'s address in time.  Click the game to try again."));
 }
 
 void LobbyProtocol::continueJoin(const QString &address)

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -34,9 +35,16 @@ public:
                   const Gta2Install &gta2);
 
     void handleNotice(const QString &sender, const QString &host, const QString &params);
-    // A WHO reply for a lobby user: the host's address while a join waits for it, otherwise the
-    // player's country for the roster.
+    // A WHO reply for a lobby user: the granted host's address while a join waits for it, otherwise
+    // the player's country for the roster.
     void onLobbyUserListed(const QString &nick, const QString &host, const QString &countryCode);
+    // The end of a WHO reply: a granted host that was not listed has left.
+    void onWhoEnded(const QString &target);
+    // A player left the channel: a join of their game ends.
+    void onPlayerLeft(const QString &nick);
+    // The session ended: a join in progress ends with it, and whether the user's game is up is asked
+    // again once signed in.
+    void onSignedOut();
     // A newcomer hears about the user's game at once instead of waiting for the next announcement.
     void onPlayerJoined(const QString &nick);
     // GTA2 is not running: no game of the user's can be up.
@@ -70,8 +78,15 @@ public:
     const PendingJoin &pendingJoin() const { return m_pendingJoin; }
     const QString &joinHamachiPassword() const { return m_joinHamachiPassword; }
     // A WHO for the host of a granted join is out.
-    bool isJoinLookupPending() const { return m_joinWhoPending; }
-    void cancelJoinLookup() { m_joinWhoPending = false; }
+    bool isJoinLookupPending() const { return !m_joinLookupNick.isEmpty(); }
+    void cancelJoinLookup() { m_joinLookupNick.clear(); }
+    // The host whose game the user is joining (asked, or granted and looked up); empty when none.
+    QString joiningHost() const;
+    // Ends the join exchange in progress, if any, with `reason` in the chat (a new click, sign-out).
+    void abandonJoin(const QString &reason);
+    // How long a guest waits for the host's answer, and then for the host's address.
+    static constexpr int kJoinAnswerMs = 30000;
+    void setJoinAnswerTimeout(int ms) { m_joinWait.setInterval(ms); }
 
     // Pings announcing hosts; answers come later, on this thread. Null: no host is pinged.
     void setPinger(std::unique_ptr<HostPinger> pinger) { m_pinger = std::move(pinger); }
@@ -96,6 +111,7 @@ private:
     void password(const Notice &notice);
     void joinRequest(const Notice &notice);
     bool pendingJoinStep(const Notice &notice);
+    void joinWaitEnded();
     void country(const Notice &notice);
 
     IrcSession &m_session;
@@ -113,7 +129,10 @@ private:
     HostedGame m_hostedGame;
     PendingJoin m_pendingJoin;
     QString m_joinHamachiPassword;
-    bool m_joinWhoPending = false;
+    // The granted host whose address a WHO is out for; empty: none.
+    QString m_joinLookupNick;
+    // Ends a join whose host's answer, or whose host's address, does not come.
+    QTimer m_joinWait;
     std::unique_ptr<HostPinger> m_pinger;
     std::unique_ptr<HostNameResolver> m_resolver;
     std::function<void(const QString &address)> m_joinLauncher;

@@ -1,6 +1,7 @@
 #include "irc/outgoing_queue.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -87,6 +88,47 @@ private slots:
         QVERIFY(!queue->pushIfIdle("NOTICE peer :S\r\n"));
         QTRY_COMPARE(queue->waitingLines(), qsizetype(0));
         QCOMPARE(m_written.constLast().line, QByteArray("PRIVMSG #c :waits\r\n"));
+    }
+
+    // Answers to peers all go out, paced behind the user's lines and keeping the user's reserve; a
+    // newer answer of the same kind to the same peer takes the waiting one's place.
+    void answersWaitTheirTurn()
+    {
+        auto queue = makeQueue();
+        QSignalSpy dropped(queue.get(), &OutgoingQueue::answersDropped);
+        for (int i = 0; i < 6; ++i)
+            queue->pushAnswer("grant " + QByteArray::number(i), "NOTICE guest" + QByteArray::number(i) + " :AG\r\n");
+        QCOMPARE(m_written.size(), 4); // the reserve stays the user's
+        queue->pushAnswer("grant 5", "NOTICE guest5 :newer AG\r\n");
+        queue->pushAnswer("comment 5", "PRIVMSG guest5 :Game comments: hi\r\n");
+        queue->push("PRIVMSG #c :mine\r\n");
+        QCOMPARE(m_written.size(), 5);
+        QCOMPARE(m_written.constLast().line, QByteArray("PRIVMSG #c :mine\r\n"));
+
+        QTRY_COMPARE(queue->waitingLines(), qsizetype(0));
+        QCOMPARE(writtenLines().mid(5), (QList<QByteArray>{"NOTICE guest4 :AG\r\n", "NOTICE guest5 :newer AG\r\n",
+                                                           "PRIVMSG guest5 :Game comments: hi\r\n"}));
+        QCOMPARE(dropped.count(), 0);
+    }
+
+    // Past the bound a new answer is dropped and told once, until the waiting answers have gone out.
+    void answersBeyondTheBound()
+    {
+        auto queue = makeQueue();
+        QSignalSpy dropped(queue.get(), &OutgoingQueue::answersDropped);
+        const qsizetype sentAtOnce = 4;
+        for (qsizetype i = 0; i < OutgoingQueue::kMaxAnswers + sentAtOnce + 3; ++i)
+            queue->pushAnswer(QByteArray::number(i), "NOTICE peer" + QByteArray::number(i) + " :S\r\n");
+        QCOMPARE(queue->waitingLines(), OutgoingQueue::kMaxAnswers);
+        QCOMPARE(dropped.count(), 1);
+        // A waiting answer can still be replaced.
+        queue->pushAnswer(QByteArray::number(sentAtOnce), "NOTICE peer4 :newer\r\n");
+        QCOMPARE(dropped.count(), 1);
+        // A new connection starts the count again.
+        queue->clear();
+        for (qsizetype i = 0; i < OutgoingQueue::kMaxAnswers + sentAtOnce + 1; ++i)
+            queue->pushAnswer("more " + QByteArray::number(i), "NOTICE more :S\r\n");
+        QCOMPARE(dropped.count(), 2);
     }
 
     void clearDropsWaitingAndRefills()

@@ -8,6 +8,7 @@
 #include "gta2/gta2_install.h"
 #include "irc/irc_session.h"
 #include "irc/roster.h"
+#include "protocol/game_join.h"
 #include "protocol/games_list.h"
 #include "protocol/lobby_protocol.h"
 #include "protocol_fixture.h"
@@ -335,6 +336,76 @@ private slots:
         m_f->notice(QStringLiteral("Host"), QStringLiteral("Tester"), QStringLiteral("N"), false);
         QCOMPARE(m_f->takeShown(), QStringList{QStringLiteral("Red|You need a newer version of Anywhere Lobby to join Host's game.")});
         QCOMPARE(protocol.pendingJoin().phase, PendingJoin::Phase::AwaitingGrant);
+    }
+
+    // A join waits for the host's grant, then for the host's address; each wait ends once, with one
+    // line, and only the granted host's WHO reply starts GTA2. Steps: "grant", "who NICK ADDRESS"
+    // (a WHO reply), "end TARGET" (the end of a WHO reply), "quit NICK", "click NICK" (on NICK's game),
+    // "signout", "timeout".
+    void joinWaitEnds_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("launched");
+        QTest::addColumn<QStringList>("redLines");
+
+        const QString left = u"Host left before you could join."_s;
+        QTest::newRow("another user's reply, then the host's")
+            << QStringList{u"grant"_s, u"who Sam 198.51.100.7"_s, u"end #gta2lb"_s, u"who Host 203.0.113.9"_s}
+            << QStringList{u"203.0.113.9"_s} << QStringList{};
+        QTest::newRow("the host's reply in another case") << QStringList{u"grant"_s, u"who HOST 203.0.113.9"_s}
+                                                          << QStringList{u"203.0.113.9"_s} << QStringList{};
+        QTest::newRow("the host is not listed") << QStringList{u"grant"_s, u"end Host"_s, u"who Host 203.0.113.9"_s} << QStringList{}
+                                                << QStringList{left};
+        QTest::newRow("the host quits before its reply") << QStringList{u"grant"_s, u"quit Host"_s, u"end Host"_s} << QStringList{}
+                                                         << QStringList{left};
+        QTest::newRow("the host quits before the grant") << QStringList{u"quit Host"_s, u"grant"_s} << QStringList{} << QStringList{left};
+        QTest::newRow("another player quits") << QStringList{u"grant"_s, u"quit Sam"_s, u"who Host 203.0.113.9"_s}
+                                              << QStringList{u"203.0.113.9"_s} << QStringList{};
+        QTest::newRow("signed out before the reply") << QStringList{u"grant"_s, u"signout"_s} << QStringList{}
+                                                     << QStringList{u"You were signed out before you could join Host's game."_s};
+        QTest::newRow("a click on another game") << QStringList{u"grant"_s, u"click Sam"_s, u"who Host 203.0.113.9"_s} << QStringList{}
+                                                 << QStringList{u"The join of Host's game was given up."_s};
+        QTest::newRow("no grant comes") << QStringList{u"timeout"_s, u"grant"_s} << QStringList{}
+                                        << QStringList{u"Host did not answer your request to join.  Click the game to try again."_s};
+        QTest::newRow("no reply comes") << QStringList{u"grant"_s, u"timeout"_s, u"who Host 203.0.113.9"_s} << QStringList{}
+                                        << QStringList{u"The server did not give Host's address in time.  Click the game to try again."_s};
+    }
+
+    void joinWaitEnds()
+    {
+        QFETCH(QStringList, steps);
+        LobbyProtocol &protocol = m_f->lobby().protocol();
+        QStringList launched;
+        protocol.setJoinLauncher([&launched](const QString &address) { launched << address; });
+        protocol.setJoinAnswerTimeout(steps.contains(u"timeout"_s) ? 50 : LobbyProtocol::kJoinAnswerMs);
+        protocol.sendJoinRequest(QStringLiteral("Host"));
+        QStringList red;
+        for (const QString &step : std::as_const(steps)) {
+            const QStringList words = step.split(u' ');
+            if (words.at(0) == u"grant"_s)
+                m_f->notice(QStringLiteral("Host"), QStringLiteral("Tester"), QStringLiteral("AG"));
+            else if (words.at(0) == u"who"_s)
+                m_f->receive(u":s 352 Tester * u "_s + words.at(2) + u" s "_s + words.at(1) + u" H :0 GTA2LB1491 R2 SI"_s);
+            else if (words.at(0) == u"end"_s)
+                m_f->receive(u":s 315 Tester "_s + words.at(1) + u" :End of /WHO list."_s);
+            else if (words.at(0) == u"quit"_s)
+                m_f->receive(u":"_s + words.at(1) + u"!u@10.0.0.5 QUIT :gone"_s);
+            else if (words.at(0) == u"click"_s)
+                m_f->lobby().gameJoin().joinGame(words.at(1), 1);
+            else if (words.at(0) == u"signout"_s)
+                m_f->session().signOut();
+            else if (words.at(0) == u"timeout"_s)
+                QTRY_VERIFY(protocol.joiningHost().isEmpty());
+            // The join's own lines: a click also checks GTA2's files, which this world lacks.
+            for (const QString &line : m_f->takeShown()) {
+                if (line.startsWith(u"Red|"_s) && line.contains(u"Host"_s))
+                    red << line.mid(4);
+            }
+        }
+        QTEST(launched, "launched");
+        QTEST(red, "redLines");
+        QVERIFY(protocol.joiningHost().isEmpty());
+        QVERIFY(!protocol.pendingJoin().active());
     }
 
     void announcementLine()
