@@ -127,6 +127,8 @@ void Lobby::wireModules()
     // nobody needs to press GTA2's create button any more.
     connect(m_createGame.get(), &CreateGame::hostOffered, this, [protocol](const HostOffer &offer) { protocol->offerGame(offer); });
     connect(m_probe.get(), &ProbeGta2::sessionCreated, m_hostWindowFinder.get(), &HostWindowFinder::stop);
+    // A GTA2 that ended will show no window; the next GTA2 may be a guest's.
+    connect(m_status.get(), &StatusMonitor::gta2Ended, m_hostWindowFinder.get(), &HostWindowFinder::stop);
     // The host's address from the WHO reply of a granted join starts GTA2 to join.
     protocol->setJoinLauncher([join = m_gameJoin.get()](const QString &address) { join->launchJoin(address); });
 

@@ -81,6 +81,8 @@ void CreateGame::prepareGta2()
 
 void CreateGame::setUp()
 {
+    // Each opening tells its own story; a join's lines from earlier stay behind.
+    m_status.clear();
     m_maps = MapList();
     m_initialRow = -1;
     m_status.addStatus(QStringLiteral(
@@ -153,6 +155,16 @@ QString CreateGame::captionFor(int row) const
     return AppInfo::productName() + QStringLiteral(" - Create Game - ") + m_maps.description(row);
 }
 
+// A list without a selected row is the player's to fix, not a failure: `hint` says so, and nothing starts.
+bool CreateGame::mapChosen(int row, const QString &hint)
+{
+    if (m_maps.rowCount() == 0 || (row >= 0 && row < m_maps.rowCount()))
+        return true;
+    m_services.chat.show(ChatColour::Black, hint);
+    m_status.addStatus(hint);
+    return false;
+}
+
 void CreateGame::tellBoth(const QString &text)
 {
     m_services.chat.show(ChatColour::Red, text);
@@ -162,6 +174,8 @@ void CreateGame::tellBoth(const QString &text)
 void CreateGame::launch(const HostEntries &entries, int row, const QString &version)
 {
     if (m_hamachiHost.isRunning())
+        return;
+    if (!mapChosen(row, QStringLiteral("Select the map to host first.")))
         return;
     try {
         if (m_services.processes.isRunning(kGta2Exe)) {
@@ -282,8 +296,8 @@ void CreateGame::testSinglePlayer(int row, const QString &version)
             m_status.addStatus(QStringLiteral("No maps found!"));
             return;
         }
-        if (row < 0 || row >= m_maps.rowCount())
-            throw LobbyError(QStringLiteral("No map is selected."));
+        if (!mapChosen(row, QStringLiteral("Select the map to test first.")))
+            return;
         m_services.settings.setNumber(Setting::MapIndex, quint32(row + 1));
         if (m_services.processes.isRunning(kGta2Exe)) {
             tellBoth(QStringLiteral("GTA2 is already open.  I can't open it again."));

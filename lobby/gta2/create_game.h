@@ -91,6 +91,7 @@ private:
     void chooseMap(HostOffer &offer, int row);
     void writeDebugValues(int row);
     QString cell(int row, const QString &header) const;
+    bool mapChosen(int row, const QString &hint);
     void tellBoth(const QString &text);
 
     Services m_services;

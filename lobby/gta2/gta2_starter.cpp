@@ -78,6 +78,8 @@ void Gta2Starter::host(const HostOffer &offer)
 
 void Gta2Starter::join(const QString &address, const QString &comment, std::function<void(const ActionResult &)> done)
 {
+    // A host launch whose GTA2 never showed its window must not press create in this GTA2's window.
+    m_finder.stop();
     m_gta2.ensureBeforeLaunch([this, address, comment, done = std::move(done)](bool found) {
         const auto tell = [&done](const ActionResult &result) {
             if (done)
@@ -107,5 +109,6 @@ void Gta2Starter::join(const QString &address, const QString &comment, std::func
 
 ActionResult Gta2Starter::startSinglePlayer()
 {
+    m_finder.stop();
     return start(m_gta2.executable(), QString());
 }

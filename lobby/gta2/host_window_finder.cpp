@@ -24,6 +24,7 @@ HostWindowFinder::HostWindowFinder(WindowDriver &windows, ChatSink &chat, Report
 void HostWindowFinder::start(bool addOnPresses)
 {
     m_addOnPresses = addOnPresses;
+    m_ticksLeft = kTicksBeforeGivingUp;
     m_timer.start();
 }
 
@@ -31,8 +32,14 @@ void HostWindowFinder::onFindTick()
 {
     try {
         const auto window = m_windows.findWindow(networkWindowTitles());
-        if (!window)
+        if (!window) {
+            if (--m_ticksLeft <= 0) {
+                m_timer.stop();
+                m_chat.show(ChatColour::Red, QStringLiteral("GTA2's network window did not appear, so your game was not created.  "
+                                                            "Launch it again from Create Game."));
+            }
             return;
+        }
         m_timer.stop();
         if (m_addOnPresses) {
             emit windowHandled();

@@ -9,14 +9,17 @@ class ChatSink;
 class WindowDriver;
 
 // After a host launch, looks once a second for GTA2's network window and presses its create button
-// (Alt+C), unless the add-on is there to press it. It keeps looking until the window exists or the
-// probe hears GTA2's session, which means the button has been pressed.
+// (Alt+C), unless the add-on is there to press it. It keeps looking until the window exists, the
+// probe hears GTA2's session (the button has been pressed), GTA2 ends or another GTA2 start needs the
+// window; after a minute without the window it gives up with a line, so that a GTA2 that ended at
+// once cannot have a later window pressed.
 class HostWindowFinder : public QObject {
     Q_OBJECT
 
 public:
     using Report = std::function<void(const QString &text)>;
     static constexpr int kTickMs = 1000;
+    static constexpr int kTicksBeforeGivingUp = 60;
 
     // GTA2's network window in each of its languages, tried in this order.
     static const QStringList &networkWindowTitles();
@@ -41,4 +44,5 @@ private:
     Report m_report;
     QTimer m_timer;
     bool m_addOnPresses = false;
+    int m_ticksLeft = 0;
 };

@@ -136,6 +136,7 @@ void StatusMonitor::onGta2NotRunning()
         emit hostedGameEnded();
     }
     if (m_gta2RunSeconds != 0) {
+        emit gta2Ended();
         m_chat.show(ChatColour::Olive, QStringLiteral("GTA2.exe was running for ") + durationText(m_gta2RunSeconds, 2));
         const RosterEntry *own = m_roster.entry(m_session.currentNick());
         if (own && own->status != QLatin1String("-")) {

@@ -38,6 +38,8 @@ signals:
     void gta2NotRunning();
     // GTA2 ended while the user hosted: the game is to be withdrawn.
     void hostedGameEnded();
+    // GTA2 was seen running and has ended.
+    void gta2Ended();
 
 private:
     void releaseGamesList();

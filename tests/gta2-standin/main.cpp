@@ -1,5 +1,5 @@
-// A stand-in for gta2.exe: "-n" opens the network window; without it the single-player start only
-// records the Debug values it was given and ends. See standin_record.h for what is recorded.
+// A stand-in for gta2.exe: "-n" opens the network window (unless told to end at once); without it the
+// single-player start only records the Debug values it was given and ends. See standin_record.h for what is recorded.
 #include "gta2_registry.h"
 #include "network_window.h"
 #include "standin_record.h"
@@ -52,6 +52,17 @@ bool hasNetworkSwitch()
     return found;
 }
 
+// A GTA2 that ends as soon as it starts (a crash, a missing file): a file "standin-exit-at-once" beside
+// the stand-in asks for it.
+bool exitsAtOnce()
+{
+    wchar_t buffer[MAX_PATH * 2];
+    const DWORD n = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
+    std::wstring path(buffer, n < std::size(buffer) ? n : 0);
+    path.erase(path.find_last_of(L"\\/") + 1);
+    return GetFileAttributesW((path + L"standin-exit-at-once").c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 void recordDebugValues()
 {
     const auto values = Gta2Registry::readAll(L"Debug");
@@ -72,6 +83,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         return 0;
     }
     StandinRecord::write(L"mode", L"network");
+    if (exitsAtOnce()) {
+        StandinRecord::write(L"exited", L"at once");
+        return 1;
+    }
     NetworkWindow window(networkTitle(), enumerationPort());
     return window.run(instance);
 }

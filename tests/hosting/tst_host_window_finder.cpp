@@ -27,6 +27,8 @@ class HostWindowFinderTest : public QObject {
 private slots:
     void tick_data();
     void tick();
+    void givesUpWithoutAWindow_data();
+    void givesUpWithoutAWindow();
 };
 
 void HostWindowFinderTest::tick_data()
@@ -78,6 +80,35 @@ void HostWindowFinderTest::tick()
     QCOMPARE(reports.size(), failure.isEmpty() ? 0 : 1);
     if (!failure.isEmpty())
         QVERIFY(reports.constFirst().startsWith(u"timerFindHostWindow error:0 window not in front "_s));
+}
+
+// A GTA2 that ended before its window showed must not leave the finder pressing a later window.
+void HostWindowFinderTest::givesUpWithoutAWindow_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("stillLooking");
+    QTest::addColumn<QStringList>("chat");
+
+    QTest::newRow("one tick short of a minute") << HostWindowFinder::kTicksBeforeGivingUp - 1 << true << QStringList();
+    QTest::newRow("a minute") << HostWindowFinder::kTicksBeforeGivingUp << false
+                              << QStringList{u"Red|GTA2's network window did not appear, so your game was not created.  "
+                                             "Launch it again from Create Game."_s};
+}
+
+void HostWindowFinderTest::givesUpWithoutAWindow()
+{
+    QFETCH(int, ticks);
+    QFETCH(bool, stillLooking);
+    QFETCH(QStringList, chat);
+
+    FakeWindowDriver windows;
+    RecordingChat shown;
+    HostWindowFinder finder(windows, shown, [](const QString &) {});
+    finder.start(false);
+    for (int i = 0; i < ticks; ++i)
+        finder.onFindTick();
+    QCOMPARE(finder.isRunning(), stillLooking);
+    QCOMPARE(shown.lines, chat);
 }
 
 QTEST_GUILESS_MAIN(HostWindowFinderTest)

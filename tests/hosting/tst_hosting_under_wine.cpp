@@ -54,6 +54,7 @@ private slots:
     void cleanupTestCase();
     void hostedGameReachesTheChannel_data();
     void hostedGameReachesTheChannel();
+    void gta2EndingAtOnceLeavesNothingWaiting();
 
 private:
     WineEnv::Result driver(const QStringList &arguments);
@@ -180,6 +181,55 @@ void HostingUnderWineTest::hostedGameReachesTheChannel()
     QCOMPARE(driver({u"close"_s, kTitle}).exitCode, 0);
     QTRY_VERIFY_WITH_TIMEOUT(games.rowOf(hostNick) < 0, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(recordedValue(gta2Folder + u"standin-record.txt"_s, u"closed"_s) != QString(), kWineTimeoutMs);
+}
+
+// GTA2 ends as soon as it starts: the lobby stops looking for its window with one line and announces
+// nothing, and the next launch works as usual.
+void HostingUnderWineTest::gta2EndingAtOnceLeavesNothingWaiting()
+{
+    const QString run = QString::number(++m_run);
+    const QString gta2Folder = m_world.makeGta2Folder(u"GTA2 crash "_s + run, {{u"10x.mmp"_s, WineLobbies::mapFile(u"Bravo"_s)}});
+    QVERIFY(!gta2Folder.isEmpty());
+    const QString exitAtOnce = gta2Folder + u"standin-exit-at-once"_s;
+    QVERIFY(QFile(exitAtOnce).open(QIODevice::WriteOnly));
+
+    LobbyHarness hostHarness;
+    m_world.useWine(hostHarness);
+    const QString hostNick = u"Host"_s + run;
+    Lobby &host = hostHarness.create(m_world.network.fastPort(), hostNick);
+    host.gta2().setFolder(gta2Folder);
+    host.gta2().refreshVersion();
+    host.probe().setHostPort(0);
+    host.probe().setEnumerationPort(m_world.enumerationPort);
+    host.probe().setTickInterval(300);
+    host.hostWindowFinder().setTickInterval(100);
+    QVERIFY(WineLobbies::logIn(hostHarness));
+    LobbyHarness guestHarness;
+    Lobby &guest = guestHarness.create(m_world.network.fastPort(), u"Guest"_s + run);
+    QVERIFY(WineLobbies::logIn(guestHarness));
+
+    CreateGame &createGame = host.createGame();
+    const auto launch = [&] {
+        createGame.open();
+        createGame.launch(HostEntries(), 0, createGame.versionChoices().at(createGame.initialVersion()));
+    };
+    launch();
+    const QString record = gta2Folder + u"standin-record.txt"_s;
+    QTRY_COMPARE_WITH_TIMEOUT(recordedValue(record, u"exited"_s), u"at once"_s, kWineTimeoutMs);
+    const QString gaveUp = u"GTA2's network window did not appear, so your game was not created.  Launch it again from Create Game."_s;
+    QVERIFY(hostHarness.waitForChat(gaveUp, kWineTimeoutMs));
+    QVERIFY(!host.hostWindowFinder().isRunning());
+    QCOMPARE(hostHarness.chatTexts().count(gaveUp), 1);
+    QCOMPARE(guest.games().rowOf(hostNick), -1);
+
+    // GTA2 starts properly the next time: its create button is pressed and the game announced.
+    QVERIFY(QFile::remove(exitAtOnce));
+    QVERIFY(QFile::remove(record));
+    launch();
+    QTRY_VERIFY_WITH_TIMEOUT(guest.games().rowOf(hostNick) >= 0, 60000);
+    QCOMPARE(recordedValue(record, u"create_pressed"_s), u"1"_s);
+    QCOMPARE(driver({u"close"_s, kTitle}).exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(recordedValue(record, u"closed"_s) != QString(), kWineTimeoutMs);
 }
 
 QTEST_MAIN(HostingUnderWineTest)
