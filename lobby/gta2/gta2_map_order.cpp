@@ -7,7 +7,8 @@
 QList<Gta2MapOrder::Entry> Gta2MapOrder::entries() const
 {
     QList<Entry> result;
-    for (const QString &name : m_paths.maps(MapFolder::Data)) {
+    // Every name GTA2's search returns counts, also one that differs only in case from another.
+    for (const QString &name : m_paths.listing(MapFolder::Data)) {
         const auto path = m_paths.path(MapFolder::Data, name);
         if (!path) {
             result.append({QString(), name, true});

@@ -17,7 +17,8 @@ public:
 
     explicit Gta2MapOrder(MapPaths &paths) : m_paths(paths) {}
 
-    // Every map of "data" in GTA2's order. A name that may not become a path keeps its place unread, so
+    // Every map file of "data" in GTA2's order, as its search returns them (each of two names that
+    // differ only in case too). A name that may not become a path keeps its place unread, so
     // the numbers of the maps after it stay right. Throws LobbyError for a map
     // that cannot be read or has fewer than five lines.
     QList<Entry> entries() const;

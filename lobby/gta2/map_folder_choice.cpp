@@ -47,8 +47,6 @@ int MapFolderChoice::countData()
 // Copies (or moves) every map of one folder into the other, overwriting; failures are reported per file.
 void MapFolderChoice::transfer(MapFolder from, MapFolder to, bool moving)
 {
-    for (const QString &name : m_paths.maps(from)) {
-        if (const auto paths = m_paths.between(from, to, name))
-            moving ? m_files.move(paths->first, paths->second) : m_files.copy(paths->first, paths->second);
-    }
+    for (const auto &[source, target] : m_paths.transfers(from, to, m_paths.mapFiles(from)))
+        moving ? m_files.move(source, target) : m_files.copy(source, target);
 }

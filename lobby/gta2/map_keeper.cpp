@@ -8,9 +8,11 @@
 #include "gta2/status_sink.h"
 #include "common/chat_sink.h"
 #include "common/lobby_error.h"
+#include "common/text_decoding.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 MapKeeper::MapKeeper(MapPaths &paths, CheckedFiles &files, QString lobbyFolder, StatusSink &status, ChatSink &chat, Report report)
     : m_paths(paths)
@@ -40,9 +42,19 @@ void MapKeeper::keepMaps(const QString &selectedMap)
         const QStringList keep = readKeepList();
         m_status.addStatus(QStringLiteral("Processed ") + keepFile());
 
-        for (const QString &name : keep) {
-            if (!m_paths.holds(MapFolder::Data, name) && m_paths.holds(MapFolder::TempMmp, name))
-                copyBack(name);
+        // keep.ini's names match as GTA2 matches names: in any case, and two lines for one map count once.
+        QSet<QString> kept;
+        {
+            const MapPaths::FolderIndex inData = m_paths.index(MapFolder::Data);
+            const MapPaths::FolderIndex parked = m_paths.index(MapFolder::TempMmp);
+            for (const QString &name : keep) {
+                const QString key = MapPaths::folded(name);
+                if (kept.contains(key))
+                    continue;
+                kept.insert(key);
+                if (!inData.find(name) && parked.find(name))
+                    copyBack(name);
+            }
         }
 
         if (!m_paths.tempFolderExists()) {
@@ -51,12 +63,15 @@ void MapKeeper::keepMaps(const QString &selectedMap)
             m_status.addStatus(QStringLiteral("Made directory ") + m_paths.folder(MapFolder::TempMmp));
         }
 
-        for (const QString &name : m_paths.maps(MapFolder::Data)) {
-            if (keep.contains(name, Qt::CaseInsensitive))
-                continue;
-            const auto paths = m_paths.between(MapFolder::Data, MapFolder::TempMmp, name);
-            if (paths && m_files.move(paths->first, paths->second))
-                m_status.addStatus(QStringLiteral("Moved ") + paths->first + QStringLiteral(" to ") + m_paths.shown(MapFolder::TempMmp));
+        // The names of a map that differ only in case stay or go together.
+        QList<QStringList> toPark;
+        for (const QStringList &map : m_paths.mapFiles(MapFolder::Data)) {
+            if (!kept.contains(MapPaths::folded(map.constFirst())))
+                toPark.append(map);
+        }
+        for (const auto &[source, target] : m_paths.transfers(MapFolder::Data, MapFolder::TempMmp, toPark)) {
+            if (m_files.move(source, target))
+                m_status.addStatus(QStringLiteral("Moved ") + source + QStringLiteral(" to ") + m_paths.shown(MapFolder::TempMmp));
         }
 
         if (!selectedMap.isEmpty() && selectedMap != QLatin1String("-") && m_paths.holds(MapFolder::TempMmp, selectedMap))
@@ -92,8 +107,12 @@ QStringList MapKeeper::readKeepList()
     const QByteArray bytes = file.read(qint64(kKeepLimit) * (MapFileName::kMaxLength + 2));
     if (file.error() != QFileDevice::NoError)
         throw LobbyError(QStringLiteral("Unable to read ") + keepFile() + QStringLiteral(": ") + file.errorString());
-    // File names are Unicode; keep.ini is read as UTF-8 so any name the lister gives can be kept.
-    const QStringList lines = QString::fromUtf8(bytes).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    // UTF-8 keeps any name the lister gives; a keep.ini written on Windows is in its ANSI code page
+    // (Windows-1252 on western Windows), with CR LF line ends, often behind a byte order mark.
+    QByteArrayView text(bytes);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    const QStringList lines = decodeUtf8OrWindows1252(text).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     QStringList keep;
     for (const QString &line : lines.mid(0, kKeepLimit)) {
         const QString name = line.trimmed();

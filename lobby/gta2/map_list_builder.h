@@ -13,7 +13,9 @@ public:
     MapListBuilder(MapPaths &paths, StatusSink &status, ChatSink &chat) : m_paths(paths), m_status(status), m_chat(chat) {}
 
     // Files that cannot be read, are not regular files or are too large for a map file are left out
-    // with a chat line. Throws LobbyError when the maps' keys need more columns than the list has.
+    // with a chat line. Names that differ only in case are one file to GTA2: they give one row, the
+    // first name in GTA2's order, and one chat line naming them all. Throws LobbyError when the maps'
+    // keys need more columns than the list has.
     MapList build(MapFolder folder);
 
 private:

@@ -6,10 +6,9 @@
 #include "common/lobby_error.h"
 #include "common/local_player.h"
 #include "common/random_int.h"
+#include "common/text_decoding.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/session_setting.h"
-
-#include "irc/received_text.h"
 
 #include <QTcpSocket>
 #include <algorithm>
@@ -253,7 +252,7 @@ qsizetype IrcSession::processBytes(QByteArrayView bytes, const std::function<boo
     try {
         const auto onLine = [&](const QByteArray &bytesOfLine) {
             if (m_lineHandler)
-                m_lineHandler(decodeReceivedLine(bytesOfLine));
+                m_lineHandler(decodeUtf8OrWindows1252(bytesOfLine));
             // The dispatcher may have signed out: the rest of the block belongs to no session.
             if (!m_receivingForTest && socketState() != SocketState::Connected)
                 return LineSplitter::Next::Stop;

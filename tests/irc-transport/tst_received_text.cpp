@@ -1,4 +1,4 @@
-#include "irc/received_text.h"
+#include "common/text_decoding.h"
 
 #include <QTest>
 
@@ -24,7 +24,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(decodeReceivedLine(bytes), text);
+        QCOMPARE(decodeUtf8OrWindows1252(bytes), text);
     }
 };
 

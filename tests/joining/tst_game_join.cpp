@@ -179,6 +179,9 @@ void GameJoinTest::asksTheHost_data()
     QTest::newRow("locked game") << u"locked"_s << u"NOTICE Host P=s3cret"_s << QStringList{u"wil.mmp"_s};
     QTest::newRow("10.3 with its copy") << u"switch"_s << u"NOTICE Host :1.491J"_s << QStringList{u"wil.mmp"_s};
     QTest::newRow("map only parked") << u"parked"_s << u"NOTICE Host :1.491J"_s << QStringList{u"wil.mmp"_s};
+    // GTA2 finds a map in any case; the host's name for it stays the one GTA2 is given.
+    QTest::newRow("map in another case") << u"case"_s << u"NOTICE Host :1.491J"_s << QStringList{u"wil.mmp"_s};
+    QTest::newRow("map parked in another case") << u"parked case"_s << u"NOTICE Host :1.491J"_s << QStringList{u"Wil.mmp"_s};
     // "xyz3p.mmp" brings its 2- and 5-player versions along.
     QTest::newRow("player-count versions") << u"variants"_s << u"NOTICE Host :1.491J"_s
                                            << QStringList{u"xyz2p.mmp"_s, u"xyz3p.mmp"_s, u"xyz5.mmp"_s};
@@ -195,6 +198,12 @@ void GameJoinTest::asksTheHost()
     QString mmp = u"wil.mmp"_s;
     if (scenario == u"parked"_s) {
         f.addMap(u"tempMMP/wil.mmp"_s);
+    } else if (scenario == u"case"_s) {
+        mmp = u"WIL.MMP"_s;
+        f.addMap(u"wil.mmp"_s);
+    } else if (scenario == u"parked case"_s) {
+        mmp = u"wIL.mmp"_s;
+        f.addMap(u"tempMMP/Wil.mmp"_s);
     } else if (scenario == u"variants"_s) {
         mmp = u"xyz3p.mmp"_s;
         for (const QString &name : {u"xyz3p.mmp"_s, u"xyz2p.mmp"_s, u"xyz5.mmp"_s})

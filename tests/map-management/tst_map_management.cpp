@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(MapFolder)
 Q_DECLARE_METATYPE(FakeMapLister::Order)
 
@@ -48,6 +50,18 @@ private slots:
     void keepMapsFailureIsReported();
     void refusedNamesTouchNothing_data();
     void refusedNamesTouchNothing();
+
+    // GTA2 finds files without regard to case (Wine folds case on Linux), and keep.ini may come from Windows.
+    void namesFoldAsWineFoldsThem_data();
+    void namesFoldAsWineFoldsThem();
+    void lookUpsFoldCase_data();
+    void lookUpsFoldCase();
+    void keepIniBringsBackParkedMapsInAnyCase_data();
+    void keepIniBringsBackParkedMapsInAnyCase();
+    void namesDifferingOnlyInCaseAreOneMap_data();
+    void namesDifferingOnlyInCaseAreOneMap();
+    void keepIniEncodings_data();
+    void keepIniEncodings();
 
     void variants_data();
     void variants();
@@ -262,6 +276,255 @@ void TestMapManagement::refusedNamesTouchNothing()
     QVERIFY(!world.status.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Copied")));
 }
 
+void TestMapManagement::namesFoldAsWineFoldsThem_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("oneFile");
+
+    QTest::newRow("ASCII") << u"Dock Hunt.mmp"_s << u"DOCK hunt.MMP"_s << true;
+    QTest::newRow("accented letters") << u"café niño über ÿ.mmp"_s << u"CAFÉ NIÑO ÜBER Ÿ.mmp"_s << true;
+    QTest::newRow("Cyrillic and Greek") << u"карта σ.mmp"_s << u"КАРТА Σ.mmp"_s << true;
+    QTest::newRow("Greek with ypogegrammeni") << u"\u1f80.mmp"_s << u"\u1f88.mmp"_s << true;
+    QTest::newRow("dz digraph") << u"\u01c6.mmp"_s << u"\u01c4.mmp"_s << true;
+    // Wine's table leaves the letters whose capital does not lead back to them.
+    QTest::newRow("dotless i is no I") << u"\u0131.mmp"_s << u"I.mmp"_s << false;
+    QTest::newRow("long s is no S") << u"\u017f.mmp"_s << u"S.mmp"_s << false;
+    QTest::newRow("micro sign is no mu") << u"\u00b5.mmp"_s << u"\u039c.mmp"_s << false;
+    QTest::newRow("final sigma is no sigma") << u"\u03c2.mmp"_s << u"\u03a3.mmp"_s << false;
+    QTest::newRow("title-case dz is no capital DZ") << u"\u01c5.mmp"_s << u"\u01c4.mmp"_s << false;
+    QTest::newRow("sharp s is no SS") << u"stra\u00dfe.mmp"_s << u"STRASSE.mmp"_s << false;
+    QTest::newRow("composed and decomposed") << u"caf\u00e9.mmp"_s << u"cafe\u0301.mmp"_s << false;
+}
+
+void TestMapManagement::namesFoldAsWineFoldsThem()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, oneFile);
+    QCOMPARE(MapPaths::folded(a) == MapPaths::folded(b), oneFile);
+    QCOMPARE(MapPaths::folded(a).size(), a.size());
+}
+
+// The host announces one name, the guest's file has another case: GTA2 finds it, so the lobby must
+// too. The file is found under its real name and brought into "data" under that name, while the
+// name GTA2 is given stays the announced one.
+void TestMapManagement::lookUpsFoldCase_data()
+{
+    QTest::addColumn<MapFolder>("folder"); // where the file lies
+    QTest::addColumn<QString>("file");     // its real name
+    QTest::addColumn<QString>("asked");    // the host's name for it
+    QTest::addColumn<QString>("inData");   // a file of a third case already in "data", or empty
+
+    QTest::newRow("host upper, file lower, in data") << MapFolder::Data << u"xyz.mmp"_s << u"XYZ.MMP"_s << QString();
+    QTest::newRow("host lower, file upper, in data") << MapFolder::Data << u"XYZ.MMP"_s << u"xyz.mmp"_s << QString();
+    QTest::newRow("host upper, file lower, in tempMMP") << MapFolder::TempMmp << u"xyz.mmp"_s << u"XYZ.mmp"_s << QString();
+    QTest::newRow("host lower, file upper, in tempMMP") << MapFolder::TempMmp << u"XYZ.MMP"_s << u"xyz.mmp"_s << QString();
+    QTest::newRow("accented, in tempMMP") << MapFolder::TempMmp << u"Café Niño.mmp"_s << u"CAFÉ NIÑO.MMP"_s << QString();
+    // What GTA2 finds in "data" is played, as with the same name: no second name is made beside it.
+    QTest::newRow("data's file of a third case is used as it is") << MapFolder::TempMmp << u"xyz.mmp"_s << u"Xyz.mmp"_s << u"XYZ.mmp"_s;
+}
+
+void TestMapManagement::lookUpsFoldCase()
+{
+    QFETCH(MapFolder, folder);
+    QFETCH(QString, file);
+    QFETCH(QString, asked);
+    QFETCH(QString, inData);
+
+    MapWorld world;
+    const QStringList others = world.addMaps(MapFolder::Data, 3);
+    QDir().mkpath(world.paths.folder(MapFolder::TempMmp));
+    world.writeFile(world.folder(folder) + file, MapWorld::mapText(u"Wanted"_s));
+    if (!inData.isEmpty())
+        world.writeFile(world.folder(MapFolder::Data) + inData, "stale");
+
+    // The join's check (GameJoin::mapAtHand), then its keeping of the map.
+    QVERIFY(world.paths.holds(folder, asked));
+    QVERIFY(world.paths.holds(MapFolder::Data, asked) || world.paths.holds(MapFolder::TempMmp, asked));
+    MapKeeper(world.paths, world.files, world.lobbyFolder(), world.status, world.chat, [](const QString &) {}).keepMaps(asked);
+
+    // "data" holds the map once, under the name it has on disk.
+    const QString dataName = inData.isEmpty() ? file : inData;
+    QStringList expected = others + QStringList{dataName};
+    std::sort(expected.begin(), expected.end());
+    QStringList names = world.names(MapFolder::Data);
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, expected);
+    QFile kept(world.folder(MapFolder::Data) + dataName);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), inData.isEmpty() ? MapWorld::mapText(u"Wanted"_s) : QByteArray("stale"));
+    if (folder == MapFolder::TempMmp)
+        QCOMPARE(world.names(MapFolder::TempMmp), QStringList{file});
+    if (folder == MapFolder::TempMmp && inData.isEmpty()) {
+        QVERIFY2(world.status.lines.contains(u"Copied "_s + world.folder(MapFolder::TempMmp) + file + u" to "_s + world.folder(MapFolder::Data) + dataName),
+                 qPrintable(world.status.lines.join(u'\n')));
+    }
+    QVERIFY2(world.chat.lines.isEmpty(), qPrintable(chatText(world.chat)));
+}
+
+// keep.ini's names are matched as GTA2 matches names: a parked map named in another case comes back.
+void TestMapManagement::keepIniBringsBackParkedMapsInAnyCase_data()
+{
+    QTest::addColumn<QStringList>("lines"); // keep.ini's lines for the parked map
+    QTest::addColumn<QString>("file");      // its name in data/tempMMP
+
+    QTest::newRow("line upper, file lower") << QStringList{u"DOCK HUNT.MMP"_s} << u"dock hunt.mmp"_s;
+    QTest::newRow("line lower, file upper") << QStringList{u"dock hunt.mmp"_s} << u"DOCK HUNT.MMP"_s;
+    QTest::newRow("mixed") << QStringList{u"Dock Hunt.mmp"_s} << u"dOCK hUNT.Mmp"_s;
+    QTest::newRow("accented") << QStringList{u"ÜBER CAFÉ.mmp"_s} << u"über café.mmp"_s;
+    QTest::newRow("two lines for one map, copied once") << QStringList{u"DOCK HUNT.MMP"_s, u"Dock Hunt.mmp"_s} << u"dock hunt.mmp"_s;
+}
+
+void TestMapManagement::keepIniBringsBackParkedMapsInAnyCase()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, file);
+
+    MapWorld world;
+    const QStringList data = world.addMaps(MapFolder::Data, 120);
+    QDir().mkpath(world.paths.folder(MapFolder::TempMmp));
+    world.writeFile(world.folder(MapFolder::TempMmp) + file, MapWorld::mapText(u"Parked"_s));
+    const QStringList others = data.mid(0, MapKeeper::kKeepLimit - int(lines.size()));
+    world.writeKeepIni(others + lines);
+    MapKeeper(world.paths, world.files, world.lobbyFolder(), world.status, world.chat, [](const QString &) {}).keepMaps(u"-"_s);
+
+    QStringList expected = others + QStringList{file};
+    std::sort(expected.begin(), expected.end());
+    QStringList names = world.names(MapFolder::Data);
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, expected);
+    QCOMPARE(world.status.lines.filter(QRegularExpression(u"^Copied "_s)),
+             QStringList{u"Copied "_s + world.folder(MapFolder::TempMmp) + file + u" to "_s + world.folder(MapFolder::Data) + file});
+    // The parked copy stays, and no second name for it is made there.
+    QCOMPARE(world.names(MapFolder::TempMmp).filter(QRegularExpression(u"^[^m]"_s)), QStringList{file});
+    QVERIFY2(world.chat.lines.isEmpty(), qPrintable(chatText(world.chat)));
+}
+
+// Names that differ only in case are one file to GTA2: the map list shows them once and says so in
+// one chat line, and the files move together, never one onto another of its names.
+void TestMapManagement::namesDifferingOnlyInCaseAreOneMap_data()
+{
+    QTest::addColumn<FakeMapLister::Order>("order");
+    QTest::addColumn<QStringList>("inData"); // besides 120 maps map000.mmp ...
+    QTest::addColumn<QStringList>("parked"); // in data/tempMMP beforehand
+    QTest::addColumn<QString>("kept");       // keep.ini's line for them besides 94 maps; empty: not kept
+    // Afterwards, "name:origin": the file `name` holds what `origin` held before.
+    QTest::addColumn<QStringList>("dataAfter");
+    QTest::addColumn<QStringList>("parkedAfter");
+    QTest::addColumn<QString>("listed");   // the one name of them in the map list
+    QTest::addColumn<QString>("chatPart"); // the one chat line; empty for none
+
+    const QStringList twins{u"ABC.mmp"_s, u"abc.mmp"_s};
+    const QStringList twinsAfter{u"ABC.mmp:ABC.mmp"_s, u"abc.mmp:abc.mmp"_s};
+    const QString twinsLine = u"\"ABC.mmp\" and \"abc.mmp\", whose names differ only in case: they are one file to GTA2, which will see only one of "
+                              u"them.  The list shows \"ABC.mmp\"; rename or remove the other."_s;
+    // Kept, they stay in "data"; the set-up then copies "data" into data/tempMMP, each under its own name.
+    QTest::newRow("twins in data, kept") << FakeMapLister::Order::ByName << twins << QStringList() << u"Abc.mmp"_s << twinsAfter << twinsAfter
+                                         << u"ABC.mmp"_s << twinsLine;
+    QTest::newRow("twins in data, parked together") << FakeMapLister::Order::ByName << twins << QStringList() << QString() << QStringList() << twinsAfter
+                                                    << u"ABC.mmp"_s << twinsLine;
+    QTest::newRow("the list shows the first in GTA2's order") << FakeMapLister::Order::Reversed << twins << QStringList() << QString() << QStringList()
+                                                              << twinsAfter << u"abc.mmp"_s << u"The list shows \"abc.mmp\"; rename or remove the other."_s;
+    QTest::newRow("three names in tempMMP")
+        << FakeMapLister::Order::ByName << QStringList() << QStringList{u"ABC.mmp"_s, u"Abc.mmp"_s, u"abc.mmp"_s} << QString() << QStringList()
+        << QStringList{u"ABC.mmp:ABC.mmp"_s, u"Abc.mmp:Abc.mmp"_s, u"abc.mmp:abc.mmp"_s} << u"ABC.mmp"_s
+        << u"\"ABC.mmp\", \"Abc.mmp\" and \"abc.mmp\", whose names differ only in case: they are one file to GTA2, which will see only one of them.  "
+           u"The list shows \"ABC.mmp\"; rename or remove the others."_s;
+    // One name in each folder: parking replaces the parked copy, which keeps its name.
+    QTest::newRow("one in data, another in tempMMP") << FakeMapLister::Order::ByName << QStringList{u"abc.mmp"_s} << QStringList{u"ABC.mmp"_s} << QString()
+                                                     << QStringList() << QStringList{u"ABC.mmp:abc.mmp"_s} << u"ABC.mmp"_s << QString();
+    QTest::newRow("one in data, another in tempMMP, kept") << FakeMapLister::Order::ByName << QStringList{u"abc.mmp"_s} << QStringList{u"ABC.mmp"_s}
+                                                           << u"ABC.MMP"_s << QStringList{u"abc.mmp:abc.mmp"_s} << QStringList{u"ABC.mmp:abc.mmp"_s}
+                                                           << u"ABC.mmp"_s << QString();
+}
+
+void TestMapManagement::namesDifferingOnlyInCaseAreOneMap()
+{
+    QFETCH(FakeMapLister::Order, order);
+    QFETCH(QStringList, inData);
+    QFETCH(QStringList, parked);
+    QFETCH(QString, kept);
+    QFETCH(QStringList, dataAfter);
+    QFETCH(QStringList, parkedAfter);
+    QFETCH(QString, listed);
+    QFETCH(QString, chatPart);
+
+    MapWorld world(order);
+    const QStringList data = world.addMaps(MapFolder::Data, 120);
+    QDir().mkpath(world.paths.folder(MapFolder::TempMmp));
+    for (const QString &name : inData)
+        world.writeFile(world.folder(MapFolder::Data) + name, MapWorld::mapText(u"Twin "_s + name));
+    for (const QString &name : parked)
+        world.writeFile(world.folder(MapFolder::TempMmp) + name, MapWorld::mapText(u"Twin "_s + name));
+    world.writeKeepIni(data.mid(0, 94) + (kept.isEmpty() ? QStringList() : QStringList{kept}));
+
+    const MapList list = world.setUp();
+
+    const QRegularExpression ours(u"^abc\\.mmp$"_s, QRegularExpression::CaseInsensitiveOption);
+    for (const MapFolder folder : {MapFolder::Data, MapFolder::TempMmp}) {
+        const QStringList after = folder == MapFolder::Data ? dataAfter : parkedAfter;
+        QStringList names;
+        for (const QString &entry : after) {
+            const QString name = entry.section(u':', 0, 0);
+            names.append(name);
+            QFile file(world.folder(folder) + name);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            QCOMPARE(file.readAll(), MapWorld::mapText(u"Twin "_s + entry.section(u':', 1)));
+        }
+        QCOMPARE(world.names(folder).filter(ours), names);
+    }
+    QStringList rows;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (ours.match(list.fileName(row)).hasMatch())
+            rows.append(list.fileName(row));
+    }
+    QCOMPARE(rows, QStringList{listed});
+    QCOMPARE(list.rowCount(), 121);
+    if (chatPart.isEmpty()) {
+        QVERIFY2(world.chat.lines.isEmpty(), qPrintable(chatText(world.chat)));
+    } else {
+        QCOMPARE(world.chat.lines.size(), 1);
+        QVERIFY2(chatHas(world.chat, ChatColour::Red, chatPart), qPrintable(chatText(world.chat)));
+    }
+    QVERIFY(world.reports.isEmpty());
+}
+
+// keep.ini written on Windows is in its ANSI code page with CR LF line ends; one written on Linux is
+// UTF-8, with or without a byte order mark. "Café.mmp" and "Über.mmp" are in "data", "Niño.mmp" is
+// parked; the UTF-8 lines name the parked map in another case, which needs both the reading and the
+// case folding.
+void TestMapManagement::keepIniEncodings_data()
+{
+    QTest::addColumn<QByteArray>("keepIni");
+
+    QTest::newRow("Windows-1252, CR LF") << QByteArray("Caf\xe9.mmp\r\n\xdc" "ber.mmp\r\nNi\xf1o.mmp\r\nmap000.mmp\r\n");
+    QTest::newRow("Windows-1252, LF, accent first") << QByteArray("\xdc" "ber.mmp\nCaf\xe9.mmp\nNI\xd1O.MMP\nmap000.mmp\n");
+    QTest::newRow("UTF-8 with BOM, CR LF") << QByteArray("\xef\xbb\xbf" "Caf\xc3\xa9.mmp\r\n\xc3\x9c" "ber.mmp\r\nNI\xc3\x91O.mmp\r\nmap000.mmp\r\n");
+    QTest::newRow("UTF-8 without BOM, LF") << QByteArray("Caf\xc3\xa9.mmp\n\xc3\x9c" "ber.mmp\nni\xc3\xb1o.MMP\nmap000.mmp");
+}
+
+void TestMapManagement::keepIniEncodings()
+{
+    QFETCH(QByteArray, keepIni);
+
+    MapWorld world;
+    world.addMaps(MapFolder::Data, 100);
+    for (const QString &name : {u"Café.mmp"_s, u"Über.mmp"_s})
+        world.writeFile(world.folder(MapFolder::Data) + name, MapWorld::mapText(name));
+    QDir().mkpath(world.paths.folder(MapFolder::TempMmp));
+    world.writeFile(world.folder(MapFolder::TempMmp) + u"Niño.mmp"_s, MapWorld::mapText(u"Niño"_s));
+    world.writeFile(world.lobbyFolder() + u"/keep.ini"_s, keepIni);
+    MapKeeper(world.paths, world.files, world.lobbyFolder(), world.status, world.chat, [](const QString &) {}).keepMaps(u"-"_s);
+
+    QStringList names = world.names(MapFolder::Data);
+    std::sort(names.begin(), names.end());
+    QStringList expected{u"Café.mmp"_s, u"Niño.mmp"_s, u"Über.mmp"_s, u"map000.mmp"_s};
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(names, expected);
+    QVERIFY2(world.chat.lines.isEmpty(), qPrintable(chatText(world.chat)));
+}
+
 void TestMapManagement::variants_data()
 {
     QTest::addColumn<bool>("forJoin");
@@ -279,6 +542,11 @@ void TestMapManagement::variants_data()
                                                     << QStringList{QStringLiteral("2p.mmp")};
     QTest::newRow("joining needs 7 characters") << true << QStringLiteral("ab.mmp") << QStringList{QStringLiteral("2p.mmp")} << QStringList();
     QTest::newRow("hosting a name of 5 characters") << false << QStringLiteral("a.mmp") << QStringList{QStringLiteral("2p.mmp")} << QStringList();
+    // The versions are found in any case and copied under their real names.
+    QTest::newRow("hosting WIL6P.MMP brings wil2p and wil3") << false << u"WIL6P.MMP"_s << QStringList{u"wil2p.mmp"_s, u"wil3.mmp"_s}
+                                                         << QStringList{u"wil2p.mmp"_s, u"wil3.mmp"_s};
+    QTest::newRow("joining xyz3p brings XYZ2P.MMP") << true << u"xyz3p.mmp"_s << QStringList{u"XYZ2P.MMP"_s, u"Xyz5.Mmp"_s}
+                                                    << QStringList{u"XYZ2P.MMP"_s, u"Xyz5.Mmp"_s};
 }
 
 void TestMapManagement::variants()

@@ -1,4 +1,4 @@
-#include "received_text.h"
+#include "text_decoding.h"
 
 #include <QStringDecoder>
 #include <algorithm>
@@ -25,7 +25,7 @@ QString fromWindows1252(QByteArrayView bytes)
 
 } // namespace
 
-QString decodeReceivedLine(QByteArrayView bytes)
+QString decodeUtf8OrWindows1252(QByteArrayView bytes)
 {
     if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
         return QString::fromLatin1(bytes);
