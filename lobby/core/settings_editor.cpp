@@ -6,6 +6,7 @@
 #include "gta2/gta2_install.h"
 #include "irc/chat_log.h"
 #include "irc/irc_session.h"
+#include "platform/kept_gta2_values_text.h"
 #include "settings/lobby_settings_store.h"
 
 SettingsEditor::SettingsEditor(Services services, std::function<QString()> systemCountry)
@@ -48,6 +49,11 @@ void SettingsEditor::save(const SettingsForm &form)
     s.session.setPassword(run.ircPassword);
     s.player.setCountryCode(run.countryCode);
     s.chat.setTimestamps(s.store.record().Timestamp != 0);
+    // Signed in, the caption names the nick in use; otherwise the one the next sign-in asks for.
+    if (!s.session.isTcpConnected())
+        s.controls.setCaption(AppInfo::captionWithNick(run.wantedNick));
+    if (run.gta2NameKept)
+        s.chat.show(ChatColour::Red, keptGta2ValuesText());
 }
 
 void SettingsEditor::applyFirstValues(const SettingsRunValues &run)

@@ -16,7 +16,8 @@ class LocalPlayer;
 // The settings dialog without its widgets: its load reads the record and the run-time values from the
 // store and hands them to the modules that use them; its OK stores the form and hands the new values on
 // at once (the wanted nick, the server, the password, the GTA2 folder and name, the country, the time
-// stamps; the alerts read the record).
+// stamps; the alerts read the record). A player name GTA2's registry does not take is kept for it,
+// with one chat line saying so.
 class SettingsEditor {
 public:
     struct Services {
@@ -33,7 +34,7 @@ public:
 
     // Throws LobbyError when the store cannot be read as far as the load goes.
     SettingsLoadResult load();
-    // Throws LobbyError (26001 for a value the store refuses); what was stored before stays stored.
+    // Throws LobbyError (26001 for a value the lobby's own settings refuse); what was stored before stays stored.
     void save(const SettingsForm &form);
 
 private:

@@ -7,6 +7,7 @@
 #include "common/app_info.h"
 #include "common/lobby_error.h"
 #include "platform/gta2_places.h"
+#include "settings/kept_gta2_values.h"
 #include "settings/registry_values.h"
 #include "common/chat_sink.h"
 #include "common/local_player.h"
@@ -93,6 +94,8 @@ QString Gta2Install::searchFolder()
 // registry cannot be reached at all (no Wine), the user already knows why: one chat line, no box.
 void Gta2Install::writeNetworkSettings(const QString &joinAddress)
 {
+    // A kept name written here is not written again over one the player gives GTA2 later.
+    writeKeptValues();
     Gta2NetworkSettings settings(m_settings.registry());
     try {
         settings.write({joinAddress, m_folder, m_lobbyFolder,
@@ -128,8 +131,15 @@ bool Gta2Install::writeTest()
     return false;
 }
 
+void Gta2Install::writeKeptValues()
+{
+    KeptGta2Values(m_settings).writeWaiting();
+}
+
 QString Gta2Install::playerName()
 {
+    if (!m_playerName)
+        m_playerName = KeptGta2Values(m_settings).playerName();
     if (!m_playerName) {
         const auto value = m_settings.registry().read(RegRoot::LocalMachine, Gta2NetworkSettings::networkKey(),
                                                               QStringLiteral("PlayerName"));

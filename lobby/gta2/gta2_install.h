@@ -55,9 +55,12 @@ public:
     void setSelectedMapFile(const QString &name) { m_selectedMapFile = name; }
 
     // GTA2's player name as the settings dialog holds it (txtGTA2name); written with the network settings.
-    // Read from GTA2's registry on first need when nobody has set it.
+    // On first need when nobody has set it: the name kept for GTA2's registry, else the registry's.
     QString playerName();
     void setPlayerName(const QString &name) { m_playerName = name; }
+    // Writes what GTA2's registry could not take when it was set (KeptGta2Values); what it still
+    // refuses waits for the next time. Never throws.
+    void writeKeptValues();
 
 private:
     void requireExecutable(std::function<void(bool found)> answer);

@@ -41,8 +41,11 @@ QString Gta2Starter::addOnParameters(AddOnMode mode, const QString &comment) con
            + windowsArgument(m_shell.programPath(folder));
 }
 
+// Every way of starting GTA2 comes here: GTA2 reads its player name as it starts, so a name its registry
+// could not take earlier goes in now, if it can.
 ActionResult Gta2Starter::start(const QString &program, const QString &parameters)
 {
+    m_gta2.writeKeptValues();
     ShellLauncher::Request request;
     request.file = program;
     request.parameters = parameters;

@@ -1,8 +1,7 @@
 #include "hamachi_command_file.h"
 
-#include "common/chat_sink.h"
-
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -28,13 +27,15 @@ QByteArray HamachiCommandFile::contents(const QString &network, const QString &p
         .toLocal8Bit();
 }
 
-bool HamachiCommandFile::write(const QString &path, const QString &network, const QString &password, ChatSink &chat)
+ActionResult HamachiCommandFile::write(const QString &path, const QString &network, const QString &password, bool makeFolder)
 {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (makeFolder && !QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return ActionResult::failed(QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(folder));
     QSaveFile file(path);
     const QByteArray bytes = contents(network, password);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    chat.show(ChatColour::Red, QStringLiteral("Unable to open ") + QDir::toNativeSeparators(path) + QStringLiteral(" for output.  Error ")
-                                   + file.errorString());
-    return false;
+        return ActionResult::done();
+    return ActionResult::failed(QStringLiteral("Unable to open ") + QDir::toNativeSeparators(path) + QStringLiteral(" for output.  Error ")
+                                + file.errorString());
 }

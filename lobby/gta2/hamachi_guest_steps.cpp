@@ -60,25 +60,26 @@ void HamachiGuestSteps::startHamachi(const QString &network, const QString &pass
     });
 }
 
+// The command file is what Hamachi for Windows joins by: without it there is no join, and GTA2 is not
+// started as if there were. The Linux tool takes the pair as arguments, so there the file is a record.
 void HamachiGuestSteps::join(const QString &network, const QString &password)
 {
     ChatSink &chat = m_services.chat;
     HamachiClient &hamachi = m_services.hamachi;
     chat.show(ChatColour::Olive, QStringLiteral("Telling Hamachi to join Hamachi Network: ") + network + QStringLiteral(" - Password: ") + password);
-    const QString folder = hamachi.commandFileFolder();
-    const QString path = folder + QLatin1Char('/') + HamachiCommandFile::fileName();
+    const QString path = hamachi.commandFileFolder() + QLatin1Char('/') + HamachiCommandFile::fileName();
     chat.show(ChatColour::Olive, QStringLiteral("Creating file: ") + QDir::toNativeSeparators(path));
-    if (!HamachiCommandFile::write(path, network, password, chat)) {
-        if (hamachi.isInstalled()) {
-            chat.show(ChatColour::Olive, QStringLiteral("Failed to create ") + QDir::toNativeSeparators(folder + QLatin1Char('/'))
-                                             + HamachiCommandFile::fileName()
-                                             + QStringLiteral(".  You will need to open hamachi and manually join network: ") + network
-                                             + QStringLiteral(" Password: ") + password);
-            hamachi.start([](const ActionResult &) {});
-        }
-        finish(true);
+    const bool needed = hamachi.joinsByCommandFile();
+    const ActionResult written = HamachiCommandFile::write(path, network, password, needed);
+    if (!written.ok && needed) {
+        chat.show(ChatColour::Red, QStringLiteral("Hamachi was not told to join, so GTA2 is not started (") + written.reason
+                                       + QStringLiteral(").  Join Hamachi network: ") + network + QStringLiteral(" Password: ") + password
+                                       + QStringLiteral(" in Hamachi yourself, then click the game again."));
+        finish(false);
         return;
     }
+    if (!written.ok)
+        chat.show(ChatColour::Olive, QStringLiteral("The file was not written (") + written.reason + QStringLiteral("); Hamachi does not need it here."));
     hamachi.join(network, password, path, [this, network](const ActionResult &joined) {
         // The player can still join by hand before answering.
         if (!joined.ok)

@@ -12,7 +12,9 @@ class Prompter;
 // The guest's Hamachi steps before GTA2 is started to join a game hosted on Hamachi: the host's network
 // name and password checked, Hamachi started when it does not run (the games list off meanwhile), the
 // command file written and Hamachi told to join, each manual step confirmed by the player. GTA2 then
-// searches the local network, which holds the Hamachi network. The questions never hold up the lobby.
+// searches the local network, which holds the Hamachi network. Where Hamachi joins by the command file
+// (Windows), a file that cannot be written stops the join; elsewhere the join goes on without it. The
+// questions never hold up the lobby.
 class HamachiGuestSteps {
 public:
     struct Services {

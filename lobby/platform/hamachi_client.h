@@ -26,6 +26,9 @@ public:
     virtual void join(const QString &network, const QString &password, const QString &commandFile, Done done) = 0;
     // Where the command file is written: the user's documents folder.
     virtual QString commandFileFolder() = 0;
+    // Whether join() needs the command file (Windows: the file is what Hamachi joins by); otherwise it
+    // is written only for the record.
+    virtual bool joinsByCommandFile() const = 0;
     // What the player must install when Hamachi is missing, beyond the download site; may be empty.
     virtual QString installHint() = 0;
 

@@ -77,6 +77,7 @@ constexpr SettingKey kKeys[] = {
     programValue(Comment, "Comment", Text, ""),
     programValue(HamachiNetwork, "HamachiNetwork", Text, ""),
     programValue(MapIndex, "map_index", Dword, "1"),
+    programValue(KeptGta2PlayerName, "GTA2PlayerNameToWrite", Text, ""),
 
     programValue(Channel, "IRCChannel", Text, "#gta2lb"),
     programValue(ChannelKey, "IRCChannelKey", Text, "plinkus"),

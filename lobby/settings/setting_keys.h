@@ -48,6 +48,8 @@ enum class Setting {
     Comment,
     HamachiNetwork,
     MapIndex,
+    // GTA2's player name while GTA2's registry has not taken it (see KeptGta2Values).
+    KeptGta2PlayerName,
     // No window shows them: read with their default, written only when they change.
     Channel,
     ChannelKey,

@@ -2,6 +2,7 @@
 
 #include "common/country_table.h"
 #include "platform/system_country.h"
+#include "settings/kept_gta2_values.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/registry_values.h"
 #include "settings/setting_keys.h"
@@ -74,8 +75,12 @@ SettingsLoadResult SettingsLoader::load(const std::array<QString, kServerListSlo
             result.serverChoices.append(entry);
     }
     const QString username = store.text(Setting::Username);
-    if (gta2NameRead == Gta2NameRead::Always || username.isEmpty())
-        result.gta2Name = readOther(store, RegRoot::LocalMachine, kGta2NetworkKey, QStringLiteral("PlayerName"));
+    if (gta2NameRead == Gta2NameRead::Always || username.isEmpty()) {
+        // A name GTA2's registry has not taken yet is newer than the one it holds.
+        result.gta2Name = KeptGta2Values(store).playerName();
+        if (!result.gta2Name)
+            result.gta2Name = readOther(store, RegRoot::LocalMachine, kGta2NetworkKey, QStringLiteral("PlayerName"));
+    }
     const int server = storedNumber(storedOrDefault(store, settingKey(Setting::ServerNum)));
     if (server >= 0 && server < result.serverChoices.size()) {
         result.serverChoice = server;

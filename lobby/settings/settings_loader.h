@@ -16,7 +16,7 @@ struct SettingsLoadResult {
     QStringList serverChoices;          // the non-empty server slots in slot order (the server drop-down)
     int serverChoice = 0;               // the position selected among them
     std::optional<qint16> serverIndex;  // set only when the stored ServerNum names a listed server
-    std::optional<QString> gta2Name;    // GTA2's PlayerName; unset when it was not asked for
+    std::optional<QString> gta2Name;    // GTA2's PlayerName (or the one kept for it); unset when not asked for
     QString ircName;                    // Username, or the GTA2 name; the caption shows it
     QString ircPassword;                // the stored Password; empty when none
     std::optional<QString> gta2Folder;  // the stored folder, ending with "/"; unset when none is stored

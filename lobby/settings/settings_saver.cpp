@@ -1,13 +1,7 @@
 #include "settings_saver.h"
 
+#include "settings/kept_gta2_values.h"
 #include "settings/lobby_settings_store.h"
-#include "settings/registry_values.h"
-
-namespace {
-
-const QString kGta2NetworkKey = QStringLiteral("software\\dma design ltd\\gta2\\network");
-
-} // namespace
 
 SettingsSaver::SettingsSaver(LobbySettingsStore &store)
     : m_store(store)
@@ -21,8 +15,8 @@ void SettingsSaver::save(const SettingsForm &form, SettingsRunValues &run)
     run.gta2Folder = r.GTA2folder;
     run.serverIndex = qint16(form.serverChoice);
 
-    RegistryValues(m_store.registry())
-        .write(RegRoot::LocalMachine, kGta2NetworkKey, QStringLiteral("PlayerName"), RegType::Sz, form.gta2Name);
+    // GTA2's registry may not be usable yet (on Linux: no Wine prefix); the lobby's own settings never wait for it.
+    run.gta2NameKept = KeptGta2Values(m_store).writePlayerName(form.gta2Name) == KeptGta2Values::Outcome::Kept;
 
     for (const SettingKey &key : settingKeys()) {
         if (key.editedByDialog)

@@ -24,15 +24,18 @@ struct SettingsRunValues {
     qint16 serverIndex = 0;
     QString ircPassword;
     QString countryCode;
+    bool gta2NameKept = false; // GTA2's registry did not take the player name: it waits (KeptGta2Values)
 };
 
-// Stores the dialog's values in the order OK always stored them (the settings table's order). A failure
-// stops there: values written before it stay written and `run` keeps what was applied.
+// Stores the dialog's values in the order OK always stored them (GTA2's player name, then the settings
+// table's order). A failure of the lobby's own settings stops there: values written before it stay
+// written and `run` keeps what was applied. GTA2's registry refusing the name stops nothing: the name
+// is kept for later.
 class SettingsSaver {
 public:
     explicit SettingsSaver(LobbySettingsStore &store);
 
-    // Throws LobbyError (26001 for a store refusal, naming the value refused).
+    // Throws LobbyError (26001 for a refusal of the lobby's own settings, naming the value refused).
     void save(const SettingsForm &form, SettingsRunValues &run);
 
 private:

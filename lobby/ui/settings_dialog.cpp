@@ -324,7 +324,8 @@ SettingsForm SettingsDialog::form() const
     return f;
 }
 
-// A refused write keeps the dialog open; what was stored before it stays stored.
+// Only the lobby's own settings refusing a write keeps the dialog open (what was stored before it stays
+// stored); GTA2's registry refusing the player name is told in the chat and stops nothing.
 void SettingsDialog::storeAndClose()
 {
     try {

@@ -27,13 +27,10 @@ HamachiStandin::HamachiStandin()
 {
     const QString root = m_dir.path();
     const QString tool = root + QStringLiteral("/bin/hamachi");
-    QFile userDirs(root + QStringLiteral("/config/user-dirs.dirs"));
     m_ready = QDir().mkpath(root + QStringLiteral("/bin")) && QDir().mkpath(root + QStringLiteral("/config")) && QDir().mkpath(documentsFolder())
               && QFile::copy(qEnvironmentVariable("LOBBY_SOURCE_DIR") + QStringLiteral("/tests/hamachi/hamachi-standin.sh"), tool)
               && QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
-              && userDirs.open(QIODevice::WriteOnly)
-              && userDirs.write("XDG_DOCUMENTS_DIR=\"" + documentsFolder().toUtf8() + "\"\n") > 0;
-    userDirs.close();
+              && setDocumentsFolder(documentsFolder());
     qputenv("PATH", QFile::encodeName(root + QStringLiteral("/bin:")) + m_oldPath);
     qputenv("HAMACHI_STANDIN_DIR", QFile::encodeName(root));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
@@ -44,6 +41,13 @@ HamachiStandin::~HamachiStandin()
     restore("PATH", m_oldPath);
     restore("HAMACHI_STANDIN_DIR", m_oldState);
     restore("XDG_CONFIG_HOME", m_oldConfig);
+}
+
+bool HamachiStandin::setDocumentsFolder(const QString &folder)
+{
+    m_documents = folder;
+    QFile userDirs(m_dir.path() + QStringLiteral("/config/user-dirs.dirs"));
+    return userDirs.open(QIODevice::WriteOnly) && userDirs.write("XDG_DOCUMENTS_DIR=\"" + folder.toUtf8() + "\"\n") > 0;
 }
 
 void HamachiStandin::uninstall()

@@ -24,7 +24,10 @@ public:
 
     // The argument lists of every call so far.
     QList<QStringList> calls() const;
-    QString documentsFolder() const { return m_dir.path() + QStringLiteral("/docs"); }
+    // The documents folder the XDG settings name: "docs" in the stand-in's folder unless a test names
+    // another, which need not exist.
+    QString documentsFolder() const { return m_documents; }
+    bool setDocumentsFolder(const QString &folder);
 
 private:
     void setFlag(const QString &name, bool on);
@@ -33,5 +36,6 @@ private:
     QByteArray m_oldPath;
     QByteArray m_oldState;
     QByteArray m_oldConfig;
+    QString m_documents = m_dir.path() + QStringLiteral("/docs");
     bool m_ready = false;
 };

@@ -9,6 +9,7 @@
 #include "gta2/gta2_network_settings.h"
 #include "gta2/hamachi_guest_steps.h"
 #include "irc/status_monitor.h"
+#include "platform/hamachi_client.h"
 #include "protocol/game_join.h"
 #include "protocol/games_list.h"
 #include "protocol/lobby_protocol.h"
@@ -16,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -24,8 +27,37 @@ namespace {
 
 const QString kChannel = u"#gta2lb"_s;
 
+// Hamachi as Hamachi for Windows is driven: it joins by reading the command file the lobby wrote, here
+// by handing the name and password the file holds to the stand-in tool.
+class CommandFileHamachi : public HamachiClient {
+public:
+    bool isInstalled() override { return m_tool->isInstalled(); }
+    void checkRunning(std::function<void(bool)> answer) override { m_tool->checkRunning(std::move(answer)); }
+    void start(Done done) override { m_tool->start(std::move(done)); }
+    void join(const QString &, const QString &, const QString &commandFile, Done done) override
+    {
+        QFile file(commandFile);
+        const QStringList lines = file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).split(u"\r\n"_s) : QStringList();
+        if (lines.size() != 4 || lines[0] != u"Type: command/join"_s || !lines[1].startsWith(u"Name: "_s) || !lines[2].startsWith(u"Pass: "_s)) {
+            done(ActionResult::failed(u"no command file to open"_s));
+            return;
+        }
+        m_tool->join(lines[1].mid(6), lines[2].mid(6), commandFile, std::move(done));
+    }
+    QString commandFileFolder() override { return m_tool->commandFileFolder(); }
+    bool joinsByCommandFile() const override { return true; }
+    QString installHint() override { return {}; }
+
+private:
+    std::unique_ptr<HamachiClient> m_tool = HamachiClient::createDefault();
+};
+
 struct HamachiJoinWorld : SignedInLobby {
-    HamachiJoinWorld()
+    explicit HamachiJoinWorld(bool byCommandFile = false)
+        : SignedInLobby([byCommandFile](LobbyHarness &harness) {
+            if (byCommandFile)
+                harness.hamachi = std::make_unique<CommandFileHamachi>();
+        })
     {
         QDir().mkpath(data() + u"audio"_s);
         writeFile(data() + u"audio/wil.raw"_s, "sound");
@@ -88,6 +120,8 @@ private slots:
     void presenceCheck();
     void guestSteps_data();
     void guestSteps();
+    void commandFileFolder_data();
+    void commandFileFolder();
     void aRefusedJoinLeavesTheNextOneFree();
     void aSecondHandOverDuringTheStepsDoesNothing();
 };
@@ -255,6 +289,69 @@ void HamachiJoinTest::guestSteps()
     } else {
         QVERIFY(!commandFile.exists());
     }
+}
+
+void HamachiJoinTest::commandFileFolder_data()
+{
+    QTest::addColumn<bool>("byCommandFile"); // Hamachi joins by the command file, as on Windows
+    QTest::addColumn<QString>("documents");  // "%TMP%" is a scratch folder holding a regular file "file"
+    QTest::addColumn<bool>("joined");        // the join ran and GTA2 was started
+    QTest::addColumn<QStringList>("lines");  // the start of each chat line after "Creating file: ", "%DOCS%" the folder
+
+    const QString notWritten = u"Olive|The file was not written (Unable to open %DOCS%/gta2lb.hamachi for output.  Error "_s;
+    QTest::newRow("the tool, a home that does not exist") << false << u"%TMP%/no-home/Documents"_s << true << QStringList{notWritten};
+    QTest::newRow("the tool, documents under a regular file") << false << u"%TMP%/file/Documents"_s << true << QStringList{notWritten};
+    QTest::newRow("the command file, documents present") << true << u""_s << true << QStringList{};
+    QTest::newRow("the command file, its folder made") << true << u"%TMP%/no-home/Documents"_s << true << QStringList{};
+    QTest::newRow("the command file, a folder that cannot be made")
+        << true << u"%TMP%/file/Documents"_s << false
+        << QStringList{u"Red|Hamachi was not told to join, so GTA2 is not started (Unable to create the folder %DOCS%).  Join Hamachi "
+                       u"network: ournet Password: pw1 in Hamachi yourself, then click the game again."_s};
+}
+
+// The Linux tool joins without the command file, so no documents folder holds the join up; where the
+// file is what joins, its folder is made, and a file that cannot be written means no join and no GTA2.
+void HamachiJoinTest::commandFileFolder()
+{
+    QFETCH(bool, byCommandFile);
+    QFETCH(QString, documents);
+    QFETCH(bool, joined);
+    QFETCH(QStringList, lines);
+
+    QTemporaryDir scratch;
+    QFile file(scratch.filePath(u"file"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    HamachiStandin hamachi;
+    QVERIFY(hamachi.isReady());
+    if (!documents.isEmpty())
+        QVERIFY(hamachi.setDocumentsFolder(QString(documents).replace(u"%TMP%"_s, scratch.path())));
+    hamachi.setDaemonRunning(true);
+    HamachiJoinWorld f(byCommandFile);
+    QVERIFY(f.signIn({u"Tester"_s, u"Host"_s}));
+    f.announce(u"ournet"_s);
+    QVERIFY(f.clickAndAsk());
+    const qsizetype callsBefore = hamachi.calls().size();
+    f.harness.prompter.okCancelAnswers.enqueue(true);
+    f.harness.prompter.asked.clear();
+    f.takeShown();
+
+    QVERIFY(f.grantAndLaunch(u"pw1"_s));
+    const QString docs = hamachi.documentsFolder();
+    QStringList shown = f.takeShown();
+    const qsizetype created = shown.indexOf(u"Olive|Creating file: "_s + docs + u"/gta2lb.hamachi"_s);
+    QVERIFY2(created >= 0, qPrintable(shown.join(u'\n')));
+    shown = shown.mid(created + 1);
+    QCOMPARE(shown.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QVERIFY2(shown[i].startsWith(QString(lines[i]).replace(u"%DOCS%"_s, docs)), qPrintable(shown[i]));
+    QList<QStringList> calls{QStringList()};
+    if (joined)
+        calls << QStringList{u"join"_s, u"ournet"_s, u"pw1"_s};
+    QCOMPARE(hamachi.calls().mid(callsBefore), calls);
+    QCOMPARE(f.harness.prompter.asked.size(), joined ? 1 : 0);
+    QCOMPARE(f.gta2Started(), joined);
+    QCOMPARE(QFileInfo::exists(docs + u"/gta2lb.hamachi"_s), byCommandFile && joined);
 }
 
 // A join stopped by the steps (here: the host sent no password) clears the in-progress mark.

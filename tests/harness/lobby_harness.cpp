@@ -45,9 +45,11 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     environment.shellLauncher = std::move(shellLauncher);
     environment.mapLister = std::move(mapLister);
     environment.steadyClockMs = [this] { return m_clockMs; };
+    environment.hamachi = std::move(hamachi);
+    gta2Registry = nullptr;
     if (realGta2Registry) {
         environment.gta2Registry = std::move(realGta2Registry);
-    } else {
+    } else if (!platformGta2Registry) {
         auto registry = std::make_unique<WatchedRegistry>();
         gta2Registry = registry.get();
         environment.gta2Registry = std::move(registry);
@@ -70,6 +72,18 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     session.setWantedNick(nick);
     m_lobby->gta2().setFolder(gta2Folder());
     return *m_lobby;
+}
+
+Lobby &LobbyHarness::restart()
+{
+    m_lobby.reset();
+    m_presets.clear();
+    chat.clear();
+    processCheck = std::make_unique<FakeProcessCheck>();
+    windowDriver = std::make_unique<FakeWindowDriver>();
+    shellLauncher = std::make_unique<FakeShellLauncher>();
+    mapLister = std::make_unique<FakeMapLister>();
+    return create();
 }
 
 QStringList LobbyHarness::chatTexts() const

@@ -31,6 +31,10 @@ public:
     // Creates the lobby (no start-up run): time stamps off, GTA2 folder set, one server entry.
     Lobby &create(quint16 port = 0, const QString &nick = QStringLiteral("Tester"));
     Lobby &lobby() { return *m_lobby; }
+    // The next start of the program on the same folders: the lobby ends without its shutdown (as when
+    // killed) and a new one is made with fresh fakes; presets are not written again. Anything built on
+    // the old lobby must be gone.
+    Lobby &restart();
 
     QString homeFolder() const;
     QString settingsFolder() const;
@@ -48,6 +52,11 @@ public:
     // (Wine's) into realGta2Registry first, in which case this stays null.
     WatchedRegistry *gta2Registry = nullptr;
     std::unique_ptr<RegistryBackend> realGta2Registry;
+    // Set before create(): GTA2's registry is the platform's own (on Linux, Wine's, reached as the
+    // lobby's GTA2 folder says) rather than a WatchedRegistry; gta2Registry stays null.
+    bool platformGta2Registry = false;
+    // Handed to the next create() (null: the platform's own Hamachi client).
+    std::unique_ptr<HamachiClient> hamachi;
     // Handed to the next create() (null: the platform's own), so that no test works the machine's real
     // windows, starts real programs or asks the real Wine for a map order by accident; the pointers
     // stay valid while the lobby lives.

@@ -5,8 +5,10 @@
 
 #include <QRegularExpression>
 
-SignedInLobby::SignedInLobby()
+SignedInLobby::SignedInLobby(const std::function<void(LobbyHarness &)> &prepare)
 {
+    if (prepare)
+        prepare(harness);
     harness.create(server.port());
     gta2 = harness.gta2;
 }

@@ -5,6 +5,7 @@
 #include "lobby_harness.h"
 
 #include <QStringList>
+#include <functional>
 
 class IrcSession;
 
@@ -12,7 +13,8 @@ class IrcSession;
 // receive path; what the lobby sends is read back from the server.
 class SignedInLobby {
 public:
-    SignedInLobby();
+    // `prepare` sets the harness up before the lobby is made (e.g. its Hamachi client).
+    explicit SignedInLobby(const std::function<void(LobbyHarness &)> &prepare = {});
 
     LobbyHarness harness;
     LineServer server;

@@ -2,6 +2,7 @@
 #include "common/lobby_error.h"
 #include "fake_data_protector.h"
 #include "settings/builtin_servers.h"
+#include "settings/kept_gta2_values.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/memory_registry.h"
 #include "settings/settings_loader.h"
@@ -65,13 +66,23 @@ class TestSettingsLoader : public QObject {
     Q_OBJECT
 
 private:
+    // GTA2's registry, refusing writes while `refusing` is set.
+    class Gta2Registry : public MemoryRegistry {
+    public:
+        bool refusing = false;
+        bool write(RegRoot root, const QString &keyPath, const QString &name, const RegValue &value) override
+        {
+            return !refusing && MemoryRegistry::write(root, keyPath, name, value);
+        }
+    };
+
     QTemporaryDir m_dir;
-    MemoryRegistry *m_gta2 = nullptr;
+    Gta2Registry *m_gta2 = nullptr;
     CountryTable m_countries;
 
     std::unique_ptr<LobbySettingsStore> makeStore(bool withGta2Registry = true)
     {
-        auto gta2 = withGta2Registry ? std::make_unique<MemoryRegistry>() : nullptr;
+        auto gta2 = withGta2Registry ? std::make_unique<Gta2Registry>() : nullptr;
         m_gta2 = gta2.get();
         return std::make_unique<LobbySettingsStore>(m_dir.path(), std::move(gta2), std::make_unique<FakeDataProtector>(),
                                                     LobbySettingsStore::Notify());
@@ -312,25 +323,63 @@ private slots:
             QCOMPARE(store->readProtected(QStringLiteral("Password")), box);
     }
 
-    // Without write access to GTA2's keys OK stops at GTA2's player name: the run-time values are set,
-    // none of the lobby's own values is written.
-    void refusedPlayerNameStopsAtSecondStep()
+    // GTA2's registry refusing the player name (on Linux: no Wine prefix yet) stops nothing: the lobby's
+    // own values are stored, the name waits in them unless GTA2 already holds it, the next load shows
+    // it, and it is written (and forgotten) once GTA2's registry takes it.
+    void gta2NameOnOk_data()
     {
-        auto store = makeStore(false);
+        QTest::addColumn<QString>("held");       // GTA2's PlayerName before OK; "-": none
+        QTest::addColumn<QString>("keptBefore"); // a name kept by an earlier OK; "-": none
+        QTest::addColumn<bool>("refusing");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("heldAfter");
+
+        QTest::newRow("taken") << "Ped" << "-" << false << "Robert" << false << "Robert";
+        QTest::newRow("taken: a name kept before is forgotten") << "Ped" << "Old" << false << "Robert" << false << "Robert";
+        QTest::newRow("refused: kept") << "Ped" << "-" << true << "Robert" << true << "Ped";
+        QTest::newRow("refused: the newer name kept") << "Ped" << "Old" << true << "Robert" << true << "Ped";
+        QTest::newRow("refused, GTA2 holds it already: nothing kept") << "Robert" << "Old" << true << "Robert" << false << "Robert";
+        QTest::newRow("refused, none held and none typed: nothing kept") << "-" << "-" << true << "" << false << "-";
+        QTest::newRow("refused: kept as typed, references and all") << "-" << "-" << true << "%HOME%'s" << true << "-";
+    }
+    void gta2NameOnOk()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, keptBefore);
+        QFETCH(bool, refusing);
+        QFETCH(QString, typed);
+        QFETCH(bool, kept);
+        QFETCH(QString, heldAfter);
+        const auto heldName = [this]() -> QString {
+            const auto value = m_gta2->read(RegRoot::LocalMachine, kGta2Key, QStringLiteral("PlayerName"));
+            return value ? value->data.toString() : QStringLiteral("-");
+        };
+
+        auto store = makeStore();
+        if (held != QLatin1String("-"))
+            m_gta2->write(RegRoot::LocalMachine, kGta2Key, QStringLiteral("PlayerName"), {RegType::Sz, held});
+        if (keptBefore != QLatin1String("-"))
+            store->setProgramText(QStringLiteral("GTA2PlayerNameToWrite"), keptBefore);
+        m_gta2->refusing = refusing;
         SettingsForm form;
         form.record.Username = QStringLiteral("Bob");
+        form.gta2Name = typed;
         SettingsRunValues run;
-        SettingsSaver saver(*store);
-        try {
-            saver.save(form, run);
-            QFAIL("no error raised");
-        } catch (const LobbyError &e) {
-            QCOMPARE(e.number(), 26001);
-            QVERIFY(e.description().contains(QStringLiteral("'-2147483646'")));
-            QVERIFY(e.description().contains(QStringLiteral("',Key: 'PlayerName'")));
-        }
-        QCOMPARE(run.wantedNick, QStringLiteral("Bob"));
-        QVERIFY(!store->hasProgramValue(QStringLiteral("Username")));
+        SettingsSaver(*store).save(form, run);
+
+        QCOMPARE(run.gta2NameKept, kept);
+        QCOMPARE(store->programText(QStringLiteral("Username")), QStringLiteral("Bob"));
+        QCOMPARE(heldName(), heldAfter);
+        QCOMPARE(KeptGta2Values(*store).playerName(), kept ? std::optional(typed) : std::nullopt);
+        QCOMPARE(SettingsLoader(*store, m_countries, windowsLocation(*store)).load(builtinSlots()).gta2Name, std::optional(typed));
+
+        QCOMPARE(KeptGta2Values(*store).writeWaiting(), !kept);
+        m_gta2->refusing = false;
+        QVERIFY(KeptGta2Values(*store).writeWaiting());
+        QVERIFY(!KeptGta2Values(*store).playerName());
+        if (kept)
+            QCOMPARE(heldName(), typed);
     }
 
     // A store from an earlier version holds "GTA2Folder" and "timestamp": OK overwrites those values

@@ -1,9 +1,12 @@
 // The settings dialog driven through its widgets against the real settings store: what it loads, what
-// OK stores (the password protected), that Cancel, Esc and the close box store nothing, the sound and
-// folder choices, the ping box, the country from the locale and the first start.
+// OK stores (the password protected) also when GTA2's registry cannot take the player name, that
+// Cancel, Esc and the close box store nothing, the sound and folder choices, the ping box, the country
+// from the locale and the first start.
 #include "common/country_table.h"
 #include "core/lobby.h"
 #include "gta2/gta2_install.h"
+#include "gta2/gta2_starter.h"
+#include "gta2/host_offer.h"
 #include "irc/irc_session.h"
 #include "lobby_harness.h"
 #include "protocol/alert_sound_player.h"
@@ -22,11 +25,60 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
 const QString kGta2NetworkKey = QStringLiteral("software\\dma design ltd\\gta2\\network");
+
+// The chat line after an OK whose player name GTA2's registry did not take.
+#ifdef Q_OS_WIN
+const QString kKeptNameLine = QStringLiteral(
+    "Your settings are stored. Windows refused to write GTA2's player name into GTA2's settings; it is kept and will be written before "
+    "GTA2 starts. If this is a registry related error then try logging in to windows as administrator.");
+#else
+const QString kKeptNameLine = QStringLiteral(
+    "Your settings are stored. GTA2's player name will be written into GTA2's settings once its Wine prefix can be used: install "
+    "Wine if it is missing, then run GTA2 once with Wine to make the prefix, or set WINEPREFIX to the prefix that holds GTA2.");
+#endif
+
+// OK switches the chat's time stamps on as the box says; the line after it may carry one.
+QString withoutTimeStamp(QString line)
+{
+    static const QRegularExpression stamp(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d - "));
+    return line.remove(stamp);
+}
+
+// One environment variable changed (nullopt: unset) while this lives.
+class EnvironmentChange {
+public:
+    EnvironmentChange(const char *name, const std::optional<QString> &value)
+        : m_name(name)
+        , m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        if (value)
+            qputenv(name, value->toLocal8Bit());
+        else
+            qunsetenv(name);
+    }
+    ~EnvironmentChange()
+    {
+        if (m_old)
+            qputenv(m_name, *m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentChange(const EnvironmentChange &) = delete;
+    EnvironmentChange &operator=(const EnvironmentChange &) = delete;
+
+private:
+    const char *m_name;
+    std::optional<QByteArray> m_old;
+};
 
 class RecordingPlayer : public AlertSoundPlayer {
 public:
@@ -275,12 +327,14 @@ private slots:
         QCOMPARE(record.chkMuteAlertSound, 1);
     }
 
-    // GTA2's registry refuses the player name: a box says so, the dialog stays open, and what OK had
-    // taken before the refusal (the nick) stays taken.
+    // The settings file refuses the change (its folder is gone, a file in its place): a box says so, the
+    // dialog stays open, and what OK had taken before the refusal (the nick) stays taken.
     void refusedWriteKeepsTheDialogOpen()
     {
         Fixture f({{QStringLiteral("Username"), QStringLiteral("Sam")}});
-        f.harness.gta2Registry->refuseWrites = true;
+        const QString settingsFolder = f.harness.settingsFolder();
+        QVERIFY(QDir(settingsFolder).removeRecursively());
+        QVERIFY(touch(settingsFolder.chopped(1)));
         SettingsDialog *d = f.open();
         retype(child<QLineEdit>(d, "txtPreferedUsername"), QStringLiteral("Newbie"));
         click(d, "cmdOK");
@@ -291,6 +345,117 @@ private slots:
         QVERIFY(f.window->settingsDialog() == d && d->isVisible());
         QCOMPARE(f.store().programText(QStringLiteral("Username")), QStringLiteral("Sam"));
         QCOMPARE(f.lobby().session().wantedNick(), QStringLiteral("Newbie"));
+    }
+
+    // GTA2's registry refusing the player name stops nothing: OK stores the rest, closes, says once in
+    // the chat that the name waits, and GTA2 gets it before it next starts, whichever way it starts.
+    void keptNameIsWrittenBeforeGta2Starts_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::newRow("host launch") << "host";
+        QTest::newRow("join") << "join";
+        QTest::newRow("single-player test") << "single";
+        QTest::newRow("command-line join") << "command line";
+    }
+
+    void keptNameIsWrittenBeforeGta2Starts()
+    {
+        QFETCH(QString, start);
+        Fixture f({{QStringLiteral("Username"), QStringLiteral("Sam")}});
+        WatchedRegistry &gta2 = *f.harness.gta2Registry;
+        const auto heldName = [&gta2] { return gta2.read(RegRoot::LocalMachine, kGta2NetworkKey, QStringLiteral("PlayerName"))->data.toString(); };
+        gta2.refuseWrites = true;
+        SettingsDialog *d = f.open();
+        QPointer<SettingsDialog> guard(d);
+        retype(child<QLineEdit>(d, "txtPreferedUsername"), QStringLiteral("Newbie"));
+        retype(child<QLineEdit>(d, "txtGTA2name"), QStringLiteral("Pedro"));
+        const qsizetype linesBefore = f.harness.chat.size();
+        click(d, "cmdOK");
+        QTRY_VERIFY(!guard);
+        QVERIFY(f.window->findChildren<QMessageBox *>().isEmpty());
+        QCOMPARE(f.store().programText(QStringLiteral("Username")), QStringLiteral("Newbie"));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Anywhere Lobby v1.491 - IRC name: Newbie"));
+        QCOMPARE(f.harness.chat.size(), linesBefore + 1);
+        QCOMPARE(f.harness.chat.constLast().colour, ChatColour::Red);
+        QCOMPARE(withoutTimeStamp(f.harness.chat.constLast().text), kKeptNameLine);
+        QCOMPARE(heldName(), QStringLiteral("Ped"));
+
+        gta2.refuseWrites = false;
+        QString heldAtStart;
+        f.harness.shell->whileOpening = [&](const ShellLauncher::Request &) { heldAtStart = heldName(); };
+        if (start == QLatin1String("host"))
+            f.lobby().gta2Starter().host(HostOffer());
+        else if (start == QLatin1String("join"))
+            f.lobby().gta2Starter().join(QStringLiteral("203.0.113.9"), QString());
+        else if (start == QLatin1String("single"))
+            QVERIFY(f.lobby().gta2Starter().startSinglePlayer().ok);
+        else
+            QCOMPARE(f.lobby().startUp({QStringLiteral("203.0.113.9")}), Lobby::StartUpResult::Exit);
+        QCOMPARE(f.harness.shell->opened.size(), 1);
+        QCOMPARE(heldAtStart, QStringLiteral("Pedro"));
+    }
+
+    // A newcomer on Linux whose GTA2 has no usable Wine prefix yet, or who has no Wine, with GTA2's real
+    // registry: OK stores the settings all the same and closes, and the next start has them.
+    void firstStartWithoutUsableWine_data()
+    {
+        QTest::addColumn<QString>("gta2Folder"); // in a scratch folder that is also the home
+        QTest::addColumn<QString>("prefix");     // made with its drive links; empty: none anywhere
+        QTest::addColumn<bool>("wineOnPath");
+        QTest::newRow("no prefix yet") << "pfx/drive_c/Program Files/Rockstar Games/GTA2" << "" << true;
+        QTest::newRow("GTA2 in a folder that is not a prefix") << "games/GTA2" << "" << true;
+        QTest::newRow("Wine missing") << "pfx/drive_c/GTA2" << "pfx" << false;
+    }
+
+    void firstStartWithoutUsableWine()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("GTA2's registry under Wine is Linux's");
+#endif
+        QFETCH(QString, gta2Folder);
+        QFETCH(QString, prefix);
+        QFETCH(bool, wineOnPath);
+        QTemporaryDir scratch;
+        const QString folder = scratch.filePath(gta2Folder) + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(folder) && touch(folder + QStringLiteral("gta2.exe")));
+        if (!prefix.isEmpty())
+            QVERIFY(QDir().mkpath(scratch.filePath(prefix + QStringLiteral("/dosdevices"))));
+        QVERIFY(QDir().mkpath(scratch.filePath(QStringLiteral("bin"))));
+        EnvironmentChange home("HOME", scratch.path());
+        EnvironmentChange winePrefix("WINEPREFIX", std::nullopt);
+        EnvironmentChange path("PATH", wineOnPath ? qEnvironmentVariable("PATH") : scratch.filePath(QStringLiteral("bin")));
+
+        LobbyHarness harness;
+        harness.platformGta2Registry = true;
+        harness.presetSetting(QStringLiteral("GTA2folder"), folder);
+        auto window = std::make_unique<MainWindow>(harness.create());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QCOMPARE(harness.lobby().startUp({}), Lobby::StartUpResult::ShowWindow);
+        QTRY_VERIFY(window->settingsDialog() && window->settingsDialog()->isVisible());
+        SettingsDialog *d = window->settingsDialog();
+        QPointer<SettingsDialog> guard(d);
+        const qsizetype linesBefore = harness.chat.size();
+        retype(child<QLineEdit>(d, "txtPreferedUsername"), QStringLiteral("Newcomer"));
+        retype(child<QLineEdit>(d, "txtGTA2name"), QStringLiteral("Newbie Ped"));
+        typeRow(child<QComboBox>(d, "imgcboCountry"), QStringLiteral("Eston"));
+        QTest::keyClick(child<QLineEdit>(d, "txtPreferedUsername"), Qt::Key_Return);
+        QTRY_VERIFY(!guard);
+        QVERIFY(window->findChildren<QMessageBox *>().isEmpty());
+        QCOMPARE(harness.lobby().settings().programText(QStringLiteral("Username")), QStringLiteral("Newcomer"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Anywhere Lobby v1.491 - IRC name: Newcomer"));
+        QCOMPARE(harness.chat.size(), linesBefore + 1);
+        QCOMPARE(withoutTimeStamp(harness.chat.constLast().text), kKeptNameLine);
+
+        window.reset();
+        Lobby &next = harness.restart();
+        QSignalSpy wanted(&next, &Lobby::settingsWanted);
+        QCOMPARE(next.startUp({}), Lobby::StartUpResult::ShowWindow);
+        QCOMPARE(wanted.size(), 0);
+        QCOMPARE(next.session().wantedNick(), QStringLiteral("Newcomer"));
+        QCOMPARE(next.controls().caption(), QStringLiteral("Anywhere Lobby v1.491 - IRC name: Newcomer"));
+        QCOMPARE(next.player().countryCode(), QStringLiteral("EE"));
+        QCOMPARE(next.gta2().playerName(), QStringLiteral("Newbie Ped"));
     }
 
     void closingStoresNothing_data()

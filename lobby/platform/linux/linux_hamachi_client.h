@@ -20,6 +20,8 @@ public:
     void start(Done done) override;
     void join(const QString &network, const QString &password, const QString &commandFile, Done done) override;
     QString commandFileFolder() override;
+    // The tool takes the name and password as arguments.
+    bool joinsByCommandFile() const override { return false; }
     QString installHint() override;
 
 private:

@@ -10,5 +10,7 @@ public:
     void start(Done done) override;
     void join(const QString &network, const QString &password, const QString &commandFile, Done done) override;
     QString commandFileFolder() override;
+    // Hamachi joins by opening the file.
+    bool joinsByCommandFile() const override { return true; }
     QString installHint() override;
 };
