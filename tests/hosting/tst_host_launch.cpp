@@ -4,6 +4,7 @@
 #include "line_in_source.h"
 
 #include "gta2/create_game.h"
+#include "gta2/gta2_starter.h"
 #include "gta2/host_window_finder.h"
 #include "net/probe_gta2.h"
 #include "protocol/lobby_protocol.h"
@@ -47,6 +48,10 @@ private slots:
     void nothingIsWrittenWhileGta2Runs();
     void aTakenProbePortStopsTheLaunch();
     void launchWithoutMapsStillHosts();
+    void aMapMustBeSelected_data();
+    void aMapMustBeSelected();
+    void eachOpeningStartsWithAnEmptyStatusBox();
+    void aLaterGta2StartStopsTheSearchForTheHostWindow();
     void aStartThatFailsIsReported_data();
     void aStartThatFailsIsReported();
     void setUpSelectsTheStoredMap_data();
@@ -235,6 +240,72 @@ void HostLaunchTest::launchWithoutMapsStillHosts()
     QCOMPARE(closed.count(), 1);
     QCOMPARE(world.harness.shell->opened.size(), 1);
     QVERIFY(!world.gta2MapIndex());
+}
+
+// No row selected in a list with maps is the player's to fix: a hint, nothing started, nothing
+// reported as a failure, and the probe left off.
+void HostLaunchTest::aMapMustBeSelected_data()
+{
+    QTest::addColumn<bool>("singlePlayer");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("host") << false << u"Select the map to host first."_s;
+    QTest::newRow("map test") << true << u"Select the map to test first."_s;
+}
+
+void HostLaunchTest::aMapMustBeSelected()
+{
+    QFETCH(bool, singlePlayer);
+    QFETCH(QString, hint);
+
+    HostingWorld world;
+    world.addMaps(2);
+    world.open();
+    world.harness.chat.clear();
+    const QString version = world.createGame().versionChoices().constFirst();
+    if (singlePlayer)
+        world.createGame().testSinglePlayer(-1, version);
+    else
+        world.createGame().launch(entries(), -1, version);
+
+    QCOMPARE(world.harness.chatTexts(), QStringList{hint});
+    QCOMPARE(world.harness.chat.constFirst().colour, ChatColour::Black);
+    QVERIFY(world.createGame().status().text().contains(hint));
+    QVERIFY(world.harness.shell->opened.isEmpty());
+    QVERIFY(!world.lobby().probe().timerEnabled());
+    QVERIFY(!world.lobby().hostWindowFinder().isRunning());
+}
+
+// A join reports its map work into the status box while the window is closed; the next opening
+// shows only its own story.
+void HostLaunchTest::eachOpeningStartsWithAnEmptyStatusBox()
+{
+    HostingWorld world;
+    world.addMaps(2);
+    world.open();
+    world.createGame().status().addStatus(u"left over from a join"_s);
+    world.open();
+    QVERIFY(!world.createGame().status().text().contains(u"left over from a join"_s));
+    QVERIFY(world.createGame().status().text().contains(u"GTA2 is only able to find the first 100 MMP files"_s));
+}
+
+// A host launch whose GTA2 never showed its window leaves the search running; the next GTA2 start,
+// a join's or the map test's, must not have its window's create button pressed.
+void HostLaunchTest::aLaterGta2StartStopsTheSearchForTheHostWindow()
+{
+    HostingWorld world;
+    world.addMaps(2);
+    world.open();
+    const QString version = world.createGame().versionChoices().constFirst();
+    world.createGame().launch(entries(), 0, version);
+    QVERIFY(world.lobby().hostWindowFinder().isRunning());
+    world.lobby().gta2Starter().join(u"203.0.113.9"_s, QString());
+    QVERIFY(!world.lobby().hostWindowFinder().isRunning());
+
+    world.createGame().launch(entries(), 0, version);
+    QVERIFY(world.lobby().hostWindowFinder().isRunning());
+    world.createGame().testSinglePlayer(0, version);
+    QVERIFY(!world.lobby().hostWindowFinder().isRunning());
 }
 
 // The shell refusing to start GTA2 (a missing Wine, a broken file) is told, not taken for a start.

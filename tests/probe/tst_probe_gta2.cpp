@@ -64,6 +64,7 @@ private slots:
     void announcesOnceWhileTheSessionAnswers();
     void staysQuietWhenNobodyListens();
     void announcesAgainAfterAnAutomaticReconnect();
+    void staysSilentWhileSignedOut();
     void withdrawsAfterFiveSilentTicksAndAnnouncesAgain();
     void acceptsSimultaneousConnections();
     void refusesConnectionsFromOtherComputers();
@@ -73,6 +74,8 @@ private slots:
 private:
     // Listens on a free port and points the requests at the stand-in service's port.
     bool listen(quint16 enumerationPort);
+    // GTA2's session answers the probe, and the channel hears of the game.
+    bool announceWhileGta2Answers(QSignalSpy &answered);
     QString announcement() { return m_lobby->lobby().protocol().announcementLine(QStringLiteral("#gta2lb")); }
     ProbeGta2 &probe() { return m_lobby->lobby().probe(); }
 
@@ -103,6 +106,14 @@ bool ProbeGta2Test::listen(quint16 enumerationPort)
 {
     probe().setEnumerationPort(enumerationPort);
     return probe().startListening(0);
+}
+
+bool ProbeGta2Test::announceWhileGta2Answers(QSignalSpy &answered)
+{
+    if (!m_responder->service.start(m_servicePort) || !listen(m_servicePort))
+        return false;
+    probe().setTimerEnabled(true);
+    return answered.wait(3000) && m_lobby->takeSent() == QStringList{announcement()};
 }
 
 void ProbeGta2Test::announcesOnceWhileTheSessionAnswers()
@@ -140,12 +151,8 @@ void ProbeGta2Test::announcesOnceWhileTheSessionAnswers()
 // game as soon as GTA2's session answers, without the user doing anything.
 void ProbeGta2Test::announcesAgainAfterAnAutomaticReconnect()
 {
-    QVERIFY(m_responder->service.start(m_servicePort));
-    QVERIFY(listen(m_servicePort));
     QSignalSpy answered(&probe(), &ProbeGta2::gameAnswered);
-    probe().setTimerEnabled(true);
-    QVERIFY(answered.wait(3000));
-    QCOMPARE(m_lobby->takeSent(), QStringList{announcement()});
+    QVERIFY(announceWhileGta2Answers(answered));
 
     Lobby &lobby = m_lobby->lobby();
     lobby.settings().record().Reconnect = 1;
@@ -166,6 +173,29 @@ void ProbeGta2Test::announcesAgainAfterAnAutomaticReconnect()
     QVERIFY(!server.waitForLine(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(announcement()) + QLatin1Char('$')), 5000).isNull());
     QCOMPARE(answered.count(), 2);
     QVERIFY(lobby.games().rowOf(QStringLiteral("Tester")) >= 0);
+}
+
+// The user signs out while hosting and picks another map meanwhile: nothing is announced and the games
+// list stays empty; after the next sign-in the game comes back with its new map once GTA2 answers.
+void ProbeGta2Test::staysSilentWhileSignedOut()
+{
+    QSignalSpy answered(&probe(), &ProbeGta2::gameAnswered);
+    QVERIFY(announceWhileGta2Answers(answered));
+
+    Lobby &lobby = m_lobby->lobby();
+    m_lobby->gta2->running = true;
+    lobby.session().signOut();
+    QVERIFY(!probe().timerEnabled());
+    m_lobby->takeShown();
+    lobby.protocol().changeHostedMap(QStringLiteral("Uptown"), QStringLiteral("up.mmp"));
+    lobby.protocol().advertiseHostedGame();
+    QCOMPARE(lobby.games().count(), 0);
+    QVERIFY(m_lobby->takeShown().filter(QStringLiteral("Unable to send")).isEmpty());
+
+    QVERIFY(m_lobby->signIn());
+    QVERIFY(!m_lobby->server.waitForLine(QRegularExpression(QStringLiteral("^NOTICE #gta2lb :LB.* up\\.mmpUptown/")), 5000).isNull());
+    QCOMPARE(lobby.games().rowOf(QStringLiteral("Tester")), 0);
+    QCOMPARE(lobby.games().at(0).mmpFile, QStringLiteral("up.mmp"));
 }
 
 void ProbeGta2Test::staysQuietWhenNobodyListens()
