@@ -529,23 +529,28 @@ QString LobbyProtocol::joiningHost() const
     return m_pendingJoin.active() ? m_pendingJoin.hostNick : m_joinLookupNick;
 }
 
+// A join its host has already refused waits for nothing: it ends without a line.
 void LobbyProtocol::abandonJoin(const QString &reason)
 {
     if (joiningHost().isEmpty())
         return;
+    const bool waiting = m_joinWait.isActive();
     m_pendingJoin.clear();
     m_joinLookupNick.clear();
     m_joinWait.stop();
-    m_chat.show(ChatColour::Red, reason);
+    if (waiting)
+        m_chat.show(ChatColour::Red, reason);
 }
 
 void LobbyProtocol::joinWaitEnded()
 {
     const QString host = joiningHost();
-    if (m_pendingJoin.active())
-        abandonJoin(host + QStringLiteral(" did not answer your request to join.  Click the game to try again."));
-    else
-        abandonJoin(QStringLiteral("The server did not give ") + host + QStringLiteral("'s address in time.  Click the game to try again."));
+    const QString reason = m_pendingJoin.active()
+                               ? QString(host + QStringLiteral(" did not answer your request to join.  Click the game to try again."))
+                               : QString(QStringLiteral("The server did not give ") + host + QStringLiteral("'s address in time.  Click the game to try again."));
+    m_pendingJoin.clear();
+    m_joinLookupNick.clear();
+    m_chat.show(ChatColour::Red, reason);
 }
 
 void LobbyProtocol::continueJoin(const QString &address)

@@ -339,9 +339,9 @@ private slots:
     }
 
     // A join waits for the host's grant, then for the host's address; each wait ends once, with one
-    // line, and only the granted host's WHO reply starts GTA2. Steps: "grant", "who NICK ADDRESS"
-    // (a WHO reply), "end TARGET" (the end of a WHO reply), "quit NICK", "click NICK" (on NICK's game),
-    // "signout", "timeout".
+    // line, and only the granted host's WHO reply starts GTA2. Steps: "grant", "refuse" (the host's
+    // refusal), "who NICK ADDRESS" (a WHO reply), "end TARGET" (the end of a WHO reply), "quit NICK",
+    // "click NICK" (on NICK's game), "signout", "timeout".
     void joinWaitEnds_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -365,6 +365,8 @@ private slots:
                                                      << QStringList{u"You were signed out before you could join Host's game."_s};
         QTest::newRow("a click on another game") << QStringList{u"grant"_s, u"click Sam"_s, u"who Host 203.0.113.9"_s} << QStringList{}
                                                  << QStringList{u"The join of Host's game was given up."_s};
+        QTest::newRow("refused, then a click on another game") << QStringList{u"refuse"_s, u"click Sam"_s} << QStringList{}
+                                                               << QStringList{u"You need a newer version of Anywhere Lobby to join Host's game."_s};
         QTest::newRow("no grant comes") << QStringList{u"timeout"_s, u"grant"_s} << QStringList{}
                                         << QStringList{u"Host did not answer your request to join.  Click the game to try again."_s};
         QTest::newRow("no reply comes") << QStringList{u"grant"_s, u"timeout"_s, u"who Host 203.0.113.9"_s} << QStringList{}
@@ -384,6 +386,8 @@ private slots:
             const QStringList words = step.split(u' ');
             if (words.at(0) == u"grant"_s)
                 m_f->notice(QStringLiteral("Host"), QStringLiteral("Tester"), QStringLiteral("AG"));
+            else if (words.at(0) == u"refuse"_s)
+                m_f->notice(QStringLiteral("Host"), QStringLiteral("Tester"), QStringLiteral("N"), false);
             else if (words.at(0) == u"who"_s)
                 m_f->receive(u":s 352 Tester * u "_s + words.at(2) + u" s "_s + words.at(1) + u" H :0 GTA2LB1491 R2 SI"_s);
             else if (words.at(0) == u"end"_s)
