@@ -84,8 +84,7 @@ void LobbyProtocol::onLobbyUserListed(const QString &nick, const QString &host, 
         m_roster.setCountryFromWho(nick, countryCode);
         return;
     }
-    m_joinLookupNick.clear();
-    m_joinWait.stop();
+    endJoin();
     QString address = host;
     if (address == m_session.externalHost()) {
         m_chat.show(ChatColour::Red, QStringLiteral("This player has the same external host name as you.  GTA2 will do a LAN search "
@@ -499,8 +498,7 @@ bool LobbyProtocol::pendingJoinStep(const Notice &notice)
         }
         return true;
     }
-    m_pendingJoin.clear();
-    m_joinWait.stop();
+    endJoin();
     if (notice.toUser && text.startsWith(QLatin1Char('Y'))) {
         m_chat.show(ChatColour::Lime, host + QStringLiteral(" - Access granted"));
         if (m_games.count() == 0)
@@ -529,27 +527,32 @@ QString LobbyProtocol::joiningHost() const
     return m_pendingJoin.active() ? m_pendingJoin.hostNick : m_joinLookupNick;
 }
 
-// A join its host has already refused waits for nothing: it ends without a line.
-void LobbyProtocol::abandonJoin(const QString &reason)
+// Forgets the join in progress; answers whether it was still waiting for the host or the server.
+bool LobbyProtocol::endJoin()
 {
-    if (joiningHost().isEmpty())
-        return;
     const bool waiting = m_joinWait.isActive();
     m_pendingJoin.clear();
     m_joinLookupNick.clear();
     m_joinWait.stop();
-    if (waiting)
+    return waiting;
+}
+
+// A join its host has already refused waits for nothing: it ends without a line.
+void LobbyProtocol::abandonJoin(const QString &reason)
+{
+    if (!joiningHost().isEmpty() && endJoin())
         m_chat.show(ChatColour::Red, reason);
 }
 
 void LobbyProtocol::joinWaitEnded()
 {
     const QString host = joiningHost();
+    if (host.isEmpty())
+        return;
     const QString reason = m_pendingJoin.active()
                                ? QString(host + QStringLiteral(" did not answer your request to join.  Click the game to try again."))
                                : QString(QStringLiteral("The server did not give ") + host + QStringLiteral("'s address in time.  Click the game to try again."));
-    m_pendingJoin.clear();
-    m_joinLookupNick.clear();
+    endJoin();
     m_chat.show(ChatColour::Red, reason);
 }
 

@@ -79,7 +79,8 @@ public:
     const QString &joinHamachiPassword() const { return m_joinHamachiPassword; }
     // A WHO for the host of a granted join is out.
     bool isJoinLookupPending() const { return !m_joinLookupNick.isEmpty(); }
-    void cancelJoinLookup() { m_joinLookupNick.clear(); }
+    // Forgets the join in progress without a line (its time-out goes with it).
+    void cancelJoinLookup() { endJoin(); }
     // The host whose game the user is joining (asked, or granted and looked up); empty when none.
     QString joiningHost() const;
     // Ends the join exchange in progress, if any, with `reason` in the chat (a new click, sign-out).
@@ -112,6 +113,7 @@ private:
     void joinRequest(const Notice &notice);
     bool pendingJoinStep(const Notice &notice);
     void joinWaitEnded();
+    bool endJoin();
     void country(const Notice &notice);
 
     IrcSession &m_session;

@@ -341,7 +341,7 @@ private slots:
     // A join waits for the host's grant, then for the host's address; each wait ends once, with one
     // line, and only the granted host's WHO reply starts GTA2. Steps: "grant", "refuse" (the host's
     // refusal), "who NICK ADDRESS" (a WHO reply), "end TARGET" (the end of a WHO reply), "quit NICK",
-    // "click NICK" (on NICK's game), "signout", "timeout".
+    // "click NICK" (on NICK's game), "signout", "cancel", "wait" (past the time-out), "timeout".
     void joinWaitEnds_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -367,6 +367,8 @@ private slots:
                                                  << QStringList{u"The join of Host's game was given up."_s};
         QTest::newRow("refused, then a click on another game") << QStringList{u"refuse"_s, u"click Sam"_s} << QStringList{}
                                                                << QStringList{u"You need a newer version of Anywhere Lobby to join Host's game."_s};
+        QTest::newRow("cancelled, then its time-out would have come") << QStringList{u"grant"_s, u"cancel"_s, u"wait"_s} << QStringList{}
+                                                                     << QStringList{};
         QTest::newRow("no grant comes") << QStringList{u"timeout"_s, u"grant"_s} << QStringList{}
                                         << QStringList{u"Host did not answer your request to join.  Click the game to try again."_s};
         QTest::newRow("no reply comes") << QStringList{u"grant"_s, u"timeout"_s, u"who Host 203.0.113.9"_s} << QStringList{}
@@ -379,7 +381,7 @@ private slots:
         LobbyProtocol &protocol = m_f->lobby().protocol();
         QStringList launched;
         protocol.setJoinLauncher([&launched](const QString &address) { launched << address; });
-        protocol.setJoinAnswerTimeout(steps.contains(u"timeout"_s) ? 50 : LobbyProtocol::kJoinAnswerMs);
+        protocol.setJoinAnswerTimeout(steps.contains(u"timeout"_s) || steps.contains(u"wait"_s) ? 50 : LobbyProtocol::kJoinAnswerMs);
         protocol.sendJoinRequest(QStringLiteral("Host"));
         QStringList red;
         for (const QString &step : std::as_const(steps)) {
@@ -398,11 +400,15 @@ private slots:
                 m_f->lobby().gameJoin().joinGame(words.at(1), 1);
             else if (words.at(0) == u"signout"_s)
                 m_f->session().signOut();
+            else if (words.at(0) == u"cancel"_s)
+                protocol.cancelJoinLookup();
+            else if (words.at(0) == u"wait"_s)
+                QTest::qWait(200); // past the short time-out: nothing may fire
             else if (words.at(0) == u"timeout"_s)
                 QTRY_VERIFY(protocol.joiningHost().isEmpty());
             // The join's own lines: a click also checks GTA2's files, which this world lacks.
             for (const QString &line : m_f->takeShown()) {
-                if (line.startsWith(u"Red|"_s) && line.contains(u"Host"_s))
+                if (line.startsWith(u"Red|"_s) && !line.contains(m_f->harness.gta2Folder()))
                     red << line.mid(4);
             }
         }
