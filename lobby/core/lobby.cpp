@@ -45,6 +45,7 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     Gta2PlatformFactory gta2Platform;
     gta2Platform.gta2Folder = [this] { return m_gta2 ? m_gta2->folder() : QString(); };
     gta2Platform.notify = [this](const QString &text) { m_chat.show(ChatColour::Red, text); };
+    gta2Platform.progress = [this](const QString &text) { m_chat.show(ChatColour::Olive, text); };
     gta2Platform.logFolder = m_environment.settingsFolder;
     Gta2PlatformFactory::Services platform = gta2Platform.create();
     m_windowDriver = m_environment.windowDriver ? std::move(m_environment.windowDriver) : std::move(platform.windows);
@@ -74,6 +75,7 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     m_hostWindowFinder = std::make_unique<HostWindowFinder>(*m_windowDriver, m_chat, report);
     m_starter = std::make_unique<Gta2Starter>(*m_gta2, *m_settings, *m_processCheck, *m_shellLauncher, *m_hostWindowFinder, m_controls,
                                               m_chat, report, m_environment.homeFolder);
+    m_gta2Manager = std::make_unique<Gta2Manager>(*m_gta2, *m_windowDriver, *m_shellLauncher, m_chat);
     m_createGame = std::make_unique<CreateGame>(CreateGame::Services{*m_gta2, *m_settings, m_player, *m_processCheck, *m_mapLister, *m_probe,
                                                                      *m_starter, m_chat, report, m_environment.homeFolder, *m_hamachi, prompter});
     m_mapWatcher = std::make_unique<MapWatcher>(*m_protocol, *m_session, *m_settings, *m_gta2, *m_mapLister, m_chat);
@@ -164,7 +166,7 @@ const CountryTable &Lobby::countries() const
 
 void Lobby::launchGta2Manager()
 {
-    Gta2Manager(*m_gta2, *m_windowDriver, *m_shellLauncher, m_chat).launch();
+    m_gta2Manager->launch();
 }
 
 Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)

@@ -19,6 +19,7 @@ class Alerts;
 class CreateGame;
 class GameJoin;
 class HamachiGuestSteps;
+class Gta2Manager;
 class Gta2Starter;
 class HostWindowFinder;
 class MapWatcher;
@@ -144,6 +145,7 @@ private:
     std::unique_ptr<ProbeGta2> m_probe;
     std::unique_ptr<HostWindowFinder> m_hostWindowFinder;
     std::unique_ptr<Gta2Starter> m_starter;
+    std::unique_ptr<Gta2Manager> m_gta2Manager;
     std::unique_ptr<CreateGame> m_createGame;
     std::unique_ptr<MapWatcher> m_mapWatcher;
     std::unique_ptr<HamachiGuestSteps> m_hamachiGuest;

@@ -46,9 +46,16 @@ CreateGame::CreateGame(Services services, QObject *parent)
 
 void CreateGame::open()
 {
+    // A second click while the first waits for Wine would prepare GTA2 twice.
+    if (m_opening)
+        return;
+    m_opening = true;
     Gta2Install &gta2 = m_services.gta2;
     gta2.refreshVersion();
-    gta2.ensureBeforeLaunch([this](bool found) {
+    gta2.ensureBeforeLaunch([this, guard = QPointer<CreateGame>(this)](bool found) {
+        if (!guard)
+            return;
+        m_opening = false;
         if (!found)
             return;
         try {
@@ -291,6 +298,9 @@ QString CreateGame::cell(int row, const QString &header) const
 
 void CreateGame::testSinglePlayer(int row, const QString &version)
 {
+    // GTA2 is on its way: a second click would start another.
+    if (m_testStarting)
+        return;
     try {
         if (m_maps.rowCount() == 0) {
             m_status.addStatus(QStringLiteral("No maps found!"));
@@ -309,14 +319,28 @@ void CreateGame::testSinglePlayer(int row, const QString &version)
             tellBoth(QStringLiteral("Can't find ") + m_services.gta2.executable());
             return;
         }
-        const ActionResult started = m_services.starter.startSinglePlayer();
-        if (!started.ok)
-            throw LobbyError(started.reason);
+        m_testStarting = true;
+        m_services.starter.startSinglePlayer([this, guard = QPointer<CreateGame>(this)](const ActionResult &started) {
+            if (!guard)
+                return;
+            m_testStarting = false;
+            try {
+                if (!started.ok)
+                    throw LobbyError(started.reason);
+            } catch (const std::exception &e) {
+                reportTestFailure(e);
+            }
+        });
     } catch (const std::exception &e) {
-        const QString line = QString::number(failureLine(e));
-        tellBoth(QStringLiteral("Error during 1 player test: ") + failureText(e) + QStringLiteral(" - Line: ") + line);
-        m_services.report(QStringLiteral("1p error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
+        reportTestFailure(e);
     }
+}
+
+void CreateGame::reportTestFailure(const std::exception &e)
+{
+    const QString line = QString::number(failureLine(e));
+    tellBoth(QStringLiteral("Error during 1 player test: ") + failureText(e) + QStringLiteral(" - Line: ") + line);
+    m_services.report(QStringLiteral("1p error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
 }
 
 void CreateGame::writeDebugValues(int row)

@@ -49,7 +49,8 @@ public:
     explicit CreateGame(Services services, QObject *parent = nullptr);
 
     // Create Game: prepares GTA2 for hosting, sets the window's contents up and asks for the window
-    // (showRequested). Stops silently when the player does not point the lobby at a GTA2 folder.
+    // (showRequested), once GTA2's registry answers (under Wine, once Wine is up); a second call
+    // meanwhile does nothing. Stops silently when the player does not point the lobby at a GTA2 folder.
     void open();
 
     StatusBox &status() { return m_status; }
@@ -88,6 +89,7 @@ private:
     HostOffer offerFor(const HostEntries &entries);
     void finishLaunch(const HostOffer &offer, int row);
     void reportLaunchFailure(const std::exception &e);
+    void reportTestFailure(const std::exception &e);
     void chooseMap(HostOffer &offer, int row);
     void writeDebugValues(int row);
     QString cell(int row, const QString &header) const;
@@ -103,4 +105,6 @@ private:
     HostEntries m_entries;
     HostWindowPlacement m_placement;
     HamachiHostSteps m_hamachiHost;
+    bool m_opening = false;      // Create Game waits for GTA2's registry
+    bool m_testStarting = false; // the single-player test's GTA2 is being started
 };

@@ -76,11 +76,21 @@ void Gta2Install::requireExecutable(std::function<void(bool)> answer)
 
 void Gta2Install::ensureBeforeLaunch(std::function<void(bool)> answer)
 {
+    // A launch goes on once GTA2's registry answers (on Linux: once Wine is up), so that none of its
+    // steps waits for Wine's start; one that cannot be reached fails in the step that needs it.
+    const auto whenReachable = [this](std::function<void(bool)> answer) {
+        m_settings.gta2Registry().whenReady([answer = std::move(answer)](bool) { answer(true); });
+    };
     if (hasExecutable()) {
-        answer(true);
+        whenReachable(std::move(answer));
         return;
     }
-    browseForFolder([this, answer = std::move(answer)](bool) { answer(hasExecutable()); });
+    browseForFolder([this, whenReachable, answer = std::move(answer)](bool) {
+        if (hasExecutable())
+            whenReachable(std::move(answer));
+        else
+            answer(false);
+    });
 }
 
 QString Gta2Install::searchFolder()

@@ -35,7 +35,8 @@ public:
     // folder until it does. `answer(false)` when the user cancelled the question.
     void checkBeforeSignIn(std::function<void(bool found)> answer);
 
-    // Before a launch: when the folder lacks gta2.exe the folder dialog opens once; `answer(found)`.
+    // Before a launch: when the folder lacks gta2.exe the folder dialog opens once; `answer(found)`,
+    // once GTA2's registry can answer without a slow start in the way.
     void ensureBeforeLaunch(std::function<void(bool found)> answer);
 
     // Writes GTA2's network settings for the join address (empty: a local-network search).

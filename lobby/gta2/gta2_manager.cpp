@@ -6,38 +6,48 @@
 #include "platform/window_driver.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 void Gta2Manager::launch()
 {
-    try {
-        bool found = false;
-        if (bringRunningToFront(&found))
+    if (m_launching)
+        return;
+    m_launching = true;
+    m_windows.findWindowLater({windowTitle()}, [this, guard = QPointer<Gta2Manager>(this)](std::optional<WindowDriver::Window> window) {
+        if (!guard)
             return;
-        if (!found && startFromGta2Folder())
+        if (!window) {
+            startFromGta2Folder();
             return;
-    } catch (const std::exception &) {
-        // Told below, like every other way this can fail.
-    }
-    m_chat.show(ChatColour::Red, QStringLiteral("Error launching GTA2 Manager"));
+        }
+        m_windows.bringToFrontLater(*window, [this, guard](const ActionResult &brought) {
+            if (guard)
+                finish(brought.ok);
+        });
+    });
 }
 
-bool Gta2Manager::bringRunningToFront(bool *found)
-{
-    WindowDriver &windows = m_windows;
-    const auto window = windows.findWindow({windowTitle()});
-    *found = window.has_value();
-    return window && windows.bringToFront(*window).ok;
-}
-
-bool Gta2Manager::startFromGta2Folder()
+void Gta2Manager::startFromGta2Folder()
 {
     const QString folder = m_gta2.folder();
-    if (folder.isEmpty() || !QFileInfo(folder + fileName()).isFile())
-        return false;
+    if (folder.isEmpty() || !QFileInfo(folder + fileName()).isFile()) {
+        finish(false);
+        return;
+    }
     ShellLauncher::Request request;
     request.verb = QStringLiteral("Open");
     request.file = folder + fileName();
     request.folder = folder;
     request.show = ShellLauncher::ShowMode::Normal;
-    return m_shell.open(request).ok;
+    m_shell.openLater(request, [this, guard = QPointer<Gta2Manager>(this)](const ActionResult &started) {
+        if (guard)
+            finish(started.ok);
+    });
+}
+
+void Gta2Manager::finish(bool launched)
+{
+    m_launching = false;
+    if (!launched)
+        m_chat.show(ChatColour::Red, QStringLiteral("Error launching GTA2 Manager"));
 }

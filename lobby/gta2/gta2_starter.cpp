@@ -12,10 +12,13 @@
 #include "settings/lobby_settings_store.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 Gta2Starter::Gta2Starter(Gta2Install &gta2, LobbySettingsStore &settings, ProcessCheck &processes, ShellLauncher &shell,
-                         HostWindowFinder &finder, LobbyControls &controls, ChatSink &chat, Report report, QString lobbyFolder)
-    : m_gta2(gta2)
+                         HostWindowFinder &finder, LobbyControls &controls, ChatSink &chat, Report report, QString lobbyFolder,
+                         QObject *parent)
+    : QObject(parent)
+    , m_gta2(gta2)
     , m_settings(settings)
     , m_processes(processes)
     , m_shell(shell)
@@ -43,14 +46,17 @@ QString Gta2Starter::addOnParameters(AddOnMode mode, const QString &comment) con
 
 // Every way of starting GTA2 comes here: GTA2 reads its player name as it starts, so a name its registry
 // could not take earlier goes in now, if it can.
-ActionResult Gta2Starter::start(const QString &program, const QString &parameters)
+void Gta2Starter::start(const QString &program, const QString &parameters, std::function<void(const ActionResult &)> done)
 {
     m_gta2.writeKeptValues();
     ShellLauncher::Request request;
     request.file = program;
     request.parameters = parameters;
     request.folder = m_gta2.folder();
-    return m_shell.open(request);
+    m_shell.openLater(request, [guard = QPointer<Gta2Starter>(this), done = std::move(done)](const ActionResult &started) {
+        if (guard)
+            done(started);
+    });
 }
 
 void Gta2Starter::host(const HostOffer &offer)
@@ -66,52 +72,90 @@ void Gta2Starter::host(const HostOffer &offer)
         const bool addOn = addOnUsed();
         m_finder.start(addOn);
         m_chat.show(ChatColour::Olive, QStringLiteral("hosting game ") + offer.mapDescription);
-        const ActionResult started = addOn ? start(addOnPath(), addOnParameters(AddOnMode::Host, offer.comment))
-                                           : start(m_gta2.executable(), QStringLiteral("-n"));
-        if (!started.ok)
-            throw LobbyError(started.reason);
+        const auto reportFailure = [this](const ActionResult &started) {
+            try {
+                if (!started.ok)
+                    throw LobbyError(started.reason);
+            } catch (const std::exception &e) {
+                reportHostFailure(e);
+            }
+        };
+        if (addOn)
+            start(addOnPath(), addOnParameters(AddOnMode::Host, offer.comment), reportFailure);
+        else
+            start(m_gta2.executable(), QStringLiteral("-n"), reportFailure);
     } catch (const std::exception &e) {
-        // Nothing was started, so there is no window to wait for.
-        m_finder.stop();
-        const QString line = QString::number(failureLine(e));
-        m_chat.show(ChatColour::Black, QStringLiteral("Error during host function: ") + failureText(e) + QStringLiteral(", Line: ") + line);
-        m_report(QStringLiteral("Error during host function: ") + failureText(e) + QLatin1Char(' ') + line);
+        reportHostFailure(e);
     }
+}
+
+void Gta2Starter::reportHostFailure(const std::exception &e)
+{
+    // Nothing was started, so there is no window to wait for.
+    m_finder.stop();
+    const QString line = QString::number(failureLine(e));
+    m_chat.show(ChatColour::Black, QStringLiteral("Error during host function: ") + failureText(e) + QStringLiteral(", Line: ") + line);
+    m_report(QStringLiteral("Error during host function: ") + failureText(e) + QLatin1Char(' ') + line);
 }
 
 void Gta2Starter::join(const QString &address, const QString &comment, std::function<void(const ActionResult &)> done)
 {
+    const auto tell = [done](const ActionResult &result) {
+        if (done)
+            done(result);
+    };
+    // A second join while GTA2 is being started for the first would start GTA2 twice.
+    if (m_joining) {
+        tell(ActionResult::failed(QStringLiteral("GTA2 is already being started for a join.")));
+        return;
+    }
+    m_joining = true;
     // A host launch whose GTA2 never showed its window must not press create in this GTA2's window.
     m_finder.stop();
-    m_gta2.ensureBeforeLaunch([this, address, comment, done = std::move(done)](bool found) {
-        const auto tell = [&done](const ActionResult &result) {
-            if (done)
-                done(result);
+    m_gta2.ensureBeforeLaunch([this, guard = QPointer<Gta2Starter>(this), address, comment, tell](bool found) {
+        if (!guard)
+            return;
+        const auto finish = [this, tell](const ActionResult &result) {
+            m_joining = false;
+            tell(result);
         };
         if (!found) {
-            tell(ActionResult::failed(QStringLiteral("There is no gta2.exe in the GTA2 folder.")));
+            finish(ActionResult::failed(QStringLiteral("There is no gta2.exe in the GTA2 folder.")));
             return;
         }
         try {
             m_controls.setCreateGameEnabled(false);
             m_gta2.writeNetworkSettings(address);
-            const ActionResult started = addOnUsed()
-                                             ? start(addOnPath(), addOnParameters(AddOnMode::Join, comment.isEmpty() ? QStringLiteral("-") : comment))
-                                             : start(m_gta2.executable(), QStringLiteral("-n"));
-            if (!started.ok)
-                throw LobbyError(started.reason);
-            tell(started);
+            const auto goOn = [this, finish](const ActionResult &started) {
+                try {
+                    if (!started.ok)
+                        throw LobbyError(started.reason);
+                    finish(started);
+                } catch (const std::exception &e) {
+                    reportJoinFailure(e);
+                    finish(ActionResult::failed(failureText(e)));
+                }
+            };
+            if (addOnUsed())
+                start(addOnPath(), addOnParameters(AddOnMode::Join, comment.isEmpty() ? QStringLiteral("-") : comment), goOn);
+            else
+                start(m_gta2.executable(), QStringLiteral("-n"), goOn);
         } catch (const std::exception &e) {
-            m_chat.show(ChatColour::Black, QStringLiteral("Error joining: ") + failureText(e));
-            m_report(QStringLiteral("Error joining: ") + failureText(e) + QLatin1Char(' ') + QString::number(failureLine(e)));
-            m_controls.setCreateGameEnabled(true);
-            tell(ActionResult::failed(failureText(e)));
+            reportJoinFailure(e);
+            finish(ActionResult::failed(failureText(e)));
         }
     });
 }
 
-ActionResult Gta2Starter::startSinglePlayer()
+void Gta2Starter::reportJoinFailure(const std::exception &e)
+{
+    m_chat.show(ChatColour::Black, QStringLiteral("Error joining: ") + failureText(e));
+    m_report(QStringLiteral("Error joining: ") + failureText(e) + QLatin1Char(' ') + QString::number(failureLine(e)));
+    m_controls.setCreateGameEnabled(true);
+}
+
+void Gta2Starter::startSinglePlayer(std::function<void(const ActionResult &)> done)
 {
     m_finder.stop();
-    return start(m_gta2.executable(), QString());
+    start(m_gta2.executable(), QString(), std::move(done));
 }

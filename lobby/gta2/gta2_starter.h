@@ -2,6 +2,7 @@
 
 #include "platform/action_result.h"
 
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -15,14 +16,18 @@ class ShellLauncher;
 struct HostOffer;
 
 // Starts GTA2: in network mode for hosting (directly with "-n", or through the add-on netpanel, which
-// starts GTA2 itself) and without parameters for the single-player map test.
-class Gta2Starter {
+// starts GTA2 itself) and without parameters for the single-player map test. The shell's answer comes
+// later (under Wine it may take seconds), and each launch goes on from it.
+class Gta2Starter : public QObject {
+    Q_OBJECT
+
 public:
     using Report = std::function<void(const QString &text)>;
     enum class AddOnMode { Host, Join };
 
     Gta2Starter(Gta2Install &gta2, LobbySettingsStore &settings, ProcessCheck &processes, ShellLauncher &shell,
-                HostWindowFinder &finder, LobbyControls &controls, ChatSink &chat, Report report, QString lobbyFolder);
+                HostWindowFinder &finder, LobbyControls &controls, ChatSink &chat, Report report, QString lobbyFolder,
+                QObject *parent = nullptr);
 
     // The add-on is used when "Enhance GTA2 network window" is on and netpanel.exe is in the lobby's folder.
     bool addOnUsed() const;
@@ -38,11 +43,13 @@ public:
     // GTA2 ends. `done` hears whether GTA2 was started, and why not; without a GTA2 folder nothing is
     // said in the chat.
     void join(const QString &address, const QString &comment, std::function<void(const ActionResult &)> done = {});
-    // GTA2 started without parameters, as the single-player test wants it.
-    ActionResult startSinglePlayer();
+    // GTA2 started without parameters, as the single-player test wants it; `done` hears whether it was.
+    void startSinglePlayer(std::function<void(const ActionResult &)> done);
 
 private:
-    ActionResult start(const QString &program, const QString &parameters);
+    void start(const QString &program, const QString &parameters, std::function<void(const ActionResult &)> done);
+    void reportHostFailure(const std::exception &e);
+    void reportJoinFailure(const std::exception &e);
 
     Gta2Install &m_gta2;
     LobbySettingsStore &m_settings;
@@ -53,4 +60,5 @@ private:
     ChatSink &m_chat;
     Report m_report;
     QString m_lobbyFolder;
+    bool m_joining = false; // a join's GTA2 is being started
 };

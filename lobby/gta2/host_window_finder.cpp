@@ -2,7 +2,8 @@
 
 #include "common/chat_sink.h"
 #include "common/lobby_error.h"
-#include "platform/window_driver.h"
+
+#include <QPointer>
 
 const QStringList &HostWindowFinder::networkWindowTitles()
 {
@@ -25,37 +26,67 @@ void HostWindowFinder::start(bool addOnPresses)
 {
     m_addOnPresses = addOnPresses;
     m_ticksLeft = kTicksBeforeGivingUp;
+    ++m_run;
     m_timer.start();
+}
+
+void HostWindowFinder::stop()
+{
+    m_timer.stop();
+    ++m_run;
 }
 
 void HostWindowFinder::onFindTick()
 {
+    if (m_asking)
+        return;
+    m_asking = true;
+    m_windows.findWindowLater(networkWindowTitles(), [this, guard = QPointer<HostWindowFinder>(this), run = m_run](std::optional<WindowDriver::Window> window) {
+        if (!guard)
+            return;
+        m_asking = false;
+        if (run == m_run)
+            onLookAnswered(window);
+    });
+}
+
+void HostWindowFinder::onLookAnswered(const std::optional<WindowDriver::Window> &window)
+{
     try {
-        const auto window = m_windows.findWindow(networkWindowTitles());
         if (!window) {
             if (--m_ticksLeft <= 0) {
-                m_timer.stop();
+                stop();
                 m_chat.show(ChatColour::Red, QStringLiteral("GTA2's network window did not appear, so your game was not created.  "
                                                             "Launch it again from Create Game."));
             }
             return;
         }
-        m_timer.stop();
+        stop();
         if (m_addOnPresses) {
             emit windowHandled();
             return;
         }
-        const ActionResult pressed = m_windows.sendAltC(*window);
-        if (!pressed.ok) {
-            const int line = SourceLine::current().line();
-            m_chat.show(ChatColour::Red, QStringLiteral("Error sending Alt + C to GTA2 window: ") + pressed.reason);
-            m_report(QStringLiteral("timerFindHostWindow error:0 ") + pressed.reason + QLatin1Char(' ') + QString::number(line));
-            return;
-        }
-        emit windowHandled();
+        m_asking = true;
+        m_windows.sendAltCLater(*window, [this, guard = QPointer<HostWindowFinder>(this)](const ActionResult &pressed) {
+            if (!guard)
+                return;
+            m_asking = false;
+            onPressAnswered(pressed);
+        });
     } catch (const std::exception &e) {
         const int line = failureLine(e);
         m_chat.show(ChatColour::Black, QStringLiteral("timerFindHostWindow error: Line ") + QString::number(line) + QLatin1Char(' ') + failureText(e));
         m_report(QStringLiteral("timerFindHostWindow error:") + failureText(e) + QString::number(line));
     }
+}
+
+void HostWindowFinder::onPressAnswered(const ActionResult &pressed)
+{
+    if (!pressed.ok) {
+        const int line = SourceLine::current().line();
+        m_chat.show(ChatColour::Red, QStringLiteral("Error sending Alt + C to GTA2 window: ") + pressed.reason);
+        m_report(QStringLiteral("timerFindHostWindow error:0 ") + pressed.reason + QLatin1Char(' ') + QString::number(line));
+        return;
+    }
+    emit windowHandled();
 }

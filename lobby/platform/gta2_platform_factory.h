@@ -17,6 +17,7 @@
 struct Gta2PlatformFactory {
     std::function<QString()> gta2Folder;         // the current GTA2 folder (picks the Wine prefix)
     std::function<void(const QString &)> notify; // one chat line when the platform cannot be reached
+    std::function<void(const QString &)> progress; // one chat line when a journey waits for it to start
     QString logFolder;                           // where Wine's own output may be kept
 
     struct Services {

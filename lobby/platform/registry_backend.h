@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 // Root keys as the registry numbers them.
@@ -45,7 +46,10 @@ public:
 
     // Starts whatever is slow to start (Wine) without waiting for it, so that the first request waits less.
     virtual void prepare() {}
-    // True once the store has given up for this run (Wine missing): reads find nothing, writes are
-    // refused, and the user has been told why.
+    // `ready(true)` once the store answers without a slow start in the way (at once where there is
+    // none); `ready(false)` when it cannot be reached, which the user has been told.
+    virtual void whenReady(std::function<void(bool ready)> ready) { ready(true); }
+    // True while the store cannot be reached (Wine missing, or not answering for the moment): reads
+    // find nothing, writes are refused, and the user has been told why.
     virtual bool unavailable() const { return false; }
 };

@@ -3,6 +3,7 @@
 #include "platform/action_result.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // Other programs' top-level windows (GTA2's network window, the GTA2 Manager): found by their exact
@@ -24,4 +25,10 @@ public:
     // Brings the window to the front and types Alt+C into it. Nothing is typed when the window does
     // not become the foreground window: the keys would land in another program.
     virtual ActionResult sendAltC(const Window &window) = 0;
+
+    // The same, for callers that must not wait: `done` hears the outcome, later where the windows are
+    // slow to reach (Wine), at once where they are not.
+    virtual void findWindowLater(const QStringList &titles, std::function<void(std::optional<Window>)> done) { done(findWindow(titles)); }
+    virtual void bringToFrontLater(const Window &window, std::function<void(ActionResult)> done) { done(bringToFront(window)); }
+    virtual void sendAltCLater(const Window &window, std::function<void(ActionResult)> done) { done(sendAltC(window)); }
 };

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -209,11 +210,17 @@ void HostingUnderWineTest::gta2EndingAtOnceLeavesNothingWaiting()
     QVERIFY(WineLobbies::logIn(guestHarness));
 
     CreateGame &createGame = host.createGame();
+    // Create Game goes on once Wine answers.
+    QSignalSpy shown(&createGame, &CreateGame::showRequested);
     const auto launch = [&] {
+        shown.clear();
         createGame.open();
+        if (shown.isEmpty() && !shown.wait(kWineTimeoutMs))
+            return false;
         createGame.launch(HostEntries(), 0, createGame.versionChoices().at(createGame.initialVersion()));
+        return true;
     };
-    launch();
+    QVERIFY(launch());
     const QString record = gta2Folder + u"standin-record.txt"_s;
     QTRY_COMPARE_WITH_TIMEOUT(recordedValue(record, u"exited"_s), u"at once"_s, kWineTimeoutMs);
     const QString gaveUp = u"GTA2's network window did not appear, so your game was not created.  Launch it again from Create Game."_s;
@@ -225,7 +232,7 @@ void HostingUnderWineTest::gta2EndingAtOnceLeavesNothingWaiting()
     // GTA2 starts properly the next time: its create button is pressed and the game announced.
     QVERIFY(QFile::remove(exitAtOnce));
     QVERIFY(QFile::remove(record));
-    launch();
+    QVERIFY(launch());
     QTRY_VERIFY_WITH_TIMEOUT(guest.games().rowOf(hostNick) >= 0, 60000);
     QCOMPARE(recordedValue(record, u"create_pressed"_s), u"1"_s);
     QCOMPARE(driver({u"close"_s, kTitle}).exitCode, 0);

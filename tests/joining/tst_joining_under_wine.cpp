@@ -122,7 +122,8 @@ void JoiningUnderWineTest::guestJoinsTheHostsGame()
     CreateGame &createGame = host.createGame();
     QSignalSpy shown(&createGame, &CreateGame::showRequested);
     createGame.open();
-    QCOMPARE(shown.count(), 1);
+    // Once Wine answers.
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 30000);
     HostEntries entries;
     entries.passwordOn = true;
     entries.password = kPassword;

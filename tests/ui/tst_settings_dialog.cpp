@@ -388,7 +388,7 @@ private slots:
         else if (start == QLatin1String("join"))
             f.lobby().gta2Starter().join(QStringLiteral("203.0.113.9"), QString());
         else if (start == QLatin1String("single"))
-            QVERIFY(f.lobby().gta2Starter().startSinglePlayer().ok);
+            f.lobby().gta2Starter().startSinglePlayer([](const ActionResult &started) { QVERIFY(started.ok); });
         else
             QCOMPARE(f.lobby().startUp({QStringLiteral("203.0.113.9")}), Lobby::StartUpResult::Exit);
         QCOMPARE(f.harness.shell->opened.size(), 1);

@@ -1,9 +1,11 @@
 // The bounds of the helper line, with a scripted "wine": until the helper has answered once, Wine may
 // still be starting and requests wait the start bound; after that the short bound applies. Nothing
-// waits longer than its bound, and giving up is told once.
+// waits longer than its bound; a helper that stalls or ends is started again, a few times a minute,
+// and only a Wine that cannot run the helper at all is given up for the run. Each is told once.
 #include "platform/gta2_platform_factory.h"
 #include "platform/linux/wine_helper_client.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +22,7 @@ private slots:
     void cleanup();
     void bounds_data();
     void bounds();
+    void waitingLetsTheEventLoopRun();
     void oneHelperForRegistryWindowsAndShell();
 
 private:
@@ -42,23 +45,40 @@ void TestWineHelperClient::bounds_data()
 {
     QTest::addColumn<QByteArray>("wineScript");
     QTest::addColumn<bool>("prepare");
-    QTest::addColumn<QStringList>("answers"); // to "hello", "hello", "hello"; "-": none
-    QTest::addColumn<int>("notices");
+    // Each step is a "hello" request and its answer ("-": none), or "+60s": a minute passes.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("notices"); // "missing": Wine is missing; "silent": Wine is not answering
+    QTest::addColumn<bool>("unavailable");
 
     const QByteArray slowStart = "#!/bin/sh\n/bin/sleep 1\nwhile read l; do echo ok; done\n";
-    QTest::newRow("slow start after prepare") << slowStart << true << QStringList{u"ok"_s, u"ok"_s, u"ok"_s} << 0;
-    QTest::newRow("slow start on first request") << slowStart << false << QStringList{u"ok"_s, u"ok"_s, u"ok"_s} << 0;
-    QTest::newRow("slow later answer gives up once")
-        << QByteArray("#!/bin/sh\nread l; echo ok\nread l; /bin/sleep 2; echo ok\nwhile read l; do echo ok; done\n") << true
-        << QStringList{u"ok"_s, u"-"_s, u"-"_s} << 1;
+    QTest::newRow("slow start after prepare") << slowStart << true << QStringList{u"ok"_s, u"ok"_s, u"ok"_s} << QStringList() << false;
+    QTest::newRow("slow start on first request") << slowStart << false << QStringList{u"ok"_s, u"ok"_s, u"ok"_s} << QStringList() << false;
+    QTest::newRow("a stalled helper is started again")
+        << QByteArray("#!/bin/sh\nread l; echo ok\nread l; /bin/sleep 2; echo ok\nwhile read l; do echo ok; done\n") << false
+        << QStringList{u"ok"_s, u"-"_s, u"ok"_s} << QStringList() << false;
+    QTest::newRow("a helper that ends is started again")
+        << QByteArray("#!/bin/sh\nread l; echo ok\nread l; kill -KILL $$\n") << false
+        << QStringList{u"ok"_s, u"-"_s, u"ok"_s} << QStringList() << false;
+    // Three restarts a minute; then one line, requests fail at once, and a minute later it tries again.
+    QTest::newRow("a helper that keeps stalling rests for a minute")
+        << QByteArray("#!/bin/sh\nread l; echo ok\nread l; /bin/sleep 5\n") << false
+        << QStringList{u"ok"_s, u"-"_s, u"ok"_s, u"-"_s, u"ok"_s, u"-"_s, u"ok"_s, u"-"_s, u"-"_s, u"-"_s, u"+60s"_s, u"ok"_s}
+        << QStringList{u"silent"_s} << false;
+    QTest::newRow("still stalling when the minute is over")
+        << QByteArray("#!/bin/sh\nread l; echo ok\nread l; /bin/sleep 5\n") << false
+        << QStringList{u"ok"_s, u"-"_s, u"ok"_s, u"-"_s, u"ok"_s, u"-"_s, u"ok"_s, u"-"_s, u"-"_s}
+        << QStringList{u"silent"_s} << true;
+    QTest::newRow("Wine that cannot run the helper is missing for the run")
+        << QByteArray("#!/bin/sh\nexit 1\n") << false << QStringList{u"-"_s, u"-"_s, u"+60s"_s, u"-"_s} << QStringList{u"missing"_s} << true;
 }
 
 void TestWineHelperClient::bounds()
 {
     QFETCH(QByteArray, wineScript);
     QFETCH(bool, prepare);
-    QFETCH(QStringList, answers);
-    QFETCH(int, notices);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, notices);
+    QFETCH(bool, unavailable);
 
     const QString dir = m_bin.path() + u'/' + QString::number(++m_run);
     QVERIFY(QDir().mkpath(dir));
@@ -73,27 +93,92 @@ void TestWineHelperClient::bounds()
     qputenv("PATH", dir.toUtf8());
 
     QStringList lines;
+    qint64 minutesPassed = 0;
     WineHelperClient::Options options;
     options.helperPath = helper.fileName();
     options.prefix = [dir] { return dir; };
     options.notify = [&](const QString &line) { lines << line; };
     options.startTimeoutMs = 3000;
     options.requestTimeoutMs = 300;
+    options.clockMs = [&] { return QDeadlineTimer::current().deadline() + minutesPassed * 60000; };
     WineHelperClient client(std::move(options));
     if (prepare)
         client.prepare();
 
-    QElapsedTimer clock;
-    clock.start();
     QStringList got;
-    for (int i = 0; i < answers.size(); ++i) {
+    for (const QString &step : steps) {
+        if (step == u"+60s"_s) {
+            ++minutesPassed;
+            got << step;
+            continue;
+        }
+        QElapsedTimer clock;
+        clock.start();
         const QList<QByteArray> answer = client.request("hello");
         got << (answer.isEmpty() ? u"-"_s : QString::fromLatin1(answer.join(' ')));
+        // No request waits much beyond its bound: the start's for a new helper, else the short one.
+        QVERIFY2(clock.elapsed() < 3500, qPrintable(QString::number(clock.elapsed())));
     }
-    QCOMPARE(got, answers);
-    QCOMPARE(lines.size(), notices);
-    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(client.unavailable(), notices > 0);
+    QCOMPARE(got, steps);
+    QStringList heard;
+    for (const QString &line : lines)
+        heard << (line.startsWith(WineHelperClient::missingWineText()) ? u"missing"_s
+                  : line == WineHelperClient::notAnsweringText("hello") ? u"silent"_s
+                                                                          : line);
+    QCOMPARE(heard, notices);
+    QCOMPARE(client.unavailable(), unavailable);
+}
+
+// The window goes on while a request waits: timers fire, and a request posted from a timer meanwhile
+// is answered too, each answer to its own request. An answer whose receiver is gone is dropped.
+void TestWineHelperClient::waitingLetsTheEventLoopRun()
+{
+    const QString dir = m_bin.path() + u"/loop"_s;
+    QVERIFY(QDir().mkpath(dir));
+    QFile script(dir + u"/wine"_s);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    // Answers each request with its own second word, the first after half a second.
+    script.write("#!/bin/sh\nread a b; /bin/sleep 0.5; echo \"$b\"\nwhile read a b; do echo \"$b\"; done\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile helper(dir + u"/lobby-wine-helper.exe"_s);
+    QVERIFY(helper.open(QIODevice::WriteOnly));
+    helper.close();
+    qputenv("PATH", dir.toUtf8());
+
+    WineHelperClient::Options options;
+    options.helperPath = helper.fileName();
+    options.prefix = [dir] { return dir; };
+    QStringList progress;
+    options.progress = [&](const QString &line) { progress << line; };
+    WineHelperClient client(std::move(options));
+
+    QList<bool> readiness;
+    client.whenReady(&client, [&](bool ready) { readiness << ready; });
+    client.whenReady(&client, [&](bool ready) { readiness << ready; });
+    QCOMPARE(progress.size(), 1); // one line for one start
+
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    QByteArray fromTimer;
+    QTimer::singleShot(100, &client, [&] { client.post("x fromtimer", 0, &client, [&](const auto &answer) { fromTimer = answer.value(0); }); });
+    auto gone = std::make_unique<QObject>();
+    bool goneHeard = false;
+    client.post("x gone", 0, gone.get(), [&](const auto &) { goneHeard = true; });
+    gone.reset();
+
+    QCOMPARE(client.request("x mine").value(0), QByteArray("mine"));
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QTRY_COMPARE(fromTimer, QByteArray("fromtimer"));
+    QCOMPARE(readiness, (QList<bool>{false, false})); // "hello" is not answered "ok" by this script
+    QVERIFY(!goneHeard);
+    QVERIFY(client.isReady());
+    client.whenReady(&client, [&](bool ready) { readiness << ready; });
+    QCOMPARE(readiness.size(), 3); // at once, without a request
+    QCOMPARE(progress.size(), 1);
 }
 
 // The platform's registry, window driver, shell launcher and map lister share one helper: without Wine

@@ -18,6 +18,7 @@ Gta2PlatformFactory::Services Gta2PlatformFactory::create() const
     const auto folder = gta2Folder;
     options.prefix = [folder] { return WinePrefix::choose(folder ? folder() : QString()); };
     options.notify = notify;
+    options.progress = progress;
     // Wine would make a missing prefix: it is started only for one that exists and holds GTA2.
     options.refusal = [folder](const QString &prefix) { return WinePrefix::gta2Refusal(prefix, folder ? folder() : QString()); };
     if (!logFolder.isEmpty())

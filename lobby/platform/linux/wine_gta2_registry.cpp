@@ -47,6 +47,9 @@ std::optional<RegValue> WineGta2Registry::read(RegRoot root, const QString &keyP
     if (m_helper->unavailable() || m_helper->refused() || (!m_helper->isRunning() && !WineServerCheck::runsFor(prefix)))
         return m_files.read(prefix, root, keyPath, name);
     const QList<QByteArray> answer = m_helper->request("read " + keyWords(root, keyPath, name));
+    // A Wine that did not answer leaves the files as the best account there is.
+    if (answer.isEmpty())
+        return m_files.read(prefix, root, keyPath, name);
     if (answer.size() != 3 || answer[0] != "ok")
         return std::nullopt;
     return WineRegistryText::fromStored(static_cast<RegType>(answer[1].toUInt()), QByteArray::fromHex(answer[2]));

@@ -5,6 +5,7 @@
 #include "platform/registry_backend.h"
 
 #include <QString>
+#include <QObject>
 #include <memory>
 
 // GTA2's registry on Linux: the registry of GTA2's Wine prefix. Writes go through lobby-wine-helper.exe
@@ -30,11 +31,13 @@ public:
     // The line shown when Wine cannot be used.
     static QString missingWineText() { return WineHelperClient::missingWineText(); }
     void prepare() override { m_helper->prepare(); }
-    // Whether writes are refused: the helper gave up for good (Wine missing or not answering), or the
-    // prefix does not hold GTA2.
+    void whenReady(std::function<void(bool ready)> ready) override { m_helper->whenReady(&m_context, std::move(ready)); }
+    // Whether writes are refused: Wine is missing or not answering for the moment, or the prefix does
+    // not hold GTA2.
     bool unavailable() const override { return m_helper->unavailable() || m_helper->refused(); }
 
 private:
     std::shared_ptr<WineHelperClient> m_helper;
+    QObject m_context; // answers for a driver that is gone are dropped
     WineRegistryFiles m_files;
 };

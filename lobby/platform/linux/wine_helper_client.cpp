@@ -1,18 +1,38 @@
 #include "wine_helper_client.h"
 
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 
-WineHelperClient::WineHelperClient(Options options)
-    : m_options(std::move(options))
+namespace {
+
+constexpr qint64 kRestartWindowMs = 60000;
+
+// The request's first word: what the helper was asked to do, without the data.
+QByteArray commandOf(const QByteArray &line)
 {
+    const qsizetype space = line.indexOf(' ');
+    return space < 0 ? line : line.left(space);
+}
+
+} // namespace
+
+WineHelperClient::WineHelperClient(Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_restarts(m_options.restartsPerMinute, kRestartWindowMs, m_options.clockMs)
+{
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { helperFailed(); });
 }
 
 WineHelperClient::~WineHelperClient()
 {
+    // Nobody is left to hear the answers.
+    m_sent.clear();
     stopHelper();
 }
 
@@ -50,6 +70,24 @@ QString WineHelperClient::textOfWord(const QByteArray &word, bool *ok)
     return text;
 }
 
+QString WineHelperClient::notAnsweringText(const QByteArray &command)
+{
+    const QString asked = command.isEmpty() ? QString() : QStringLiteral(" (it stopped on \"%1\")").arg(QString::fromLatin1(command));
+    return QStringLiteral("Wine is not answering") + asked
+           + QStringLiteral(", so GTA2's settings, windows and programs cannot be reached for the moment.  The lobby tries again in a "
+                            "minute.  If this goes on, close GTA2 and other Windows programs, or end them all with \"wineserver -k\".");
+}
+
+bool WineHelperClient::unavailable() const
+{
+    return m_unavailable || (m_helperFailed && !m_helper && m_restarts.waitMs() > 0);
+}
+
+bool WineHelperClient::refused() const
+{
+    return m_options.refusal && !m_options.refusal(prefix()).isEmpty();
+}
+
 void WineHelperClient::giveUp(const QString &why)
 {
     stopHelper();
@@ -60,23 +98,73 @@ void WineHelperClient::giveUp(const QString &why)
         m_options.notify(missingWineText() + QLatin1Char(' ') + why);
 }
 
+// Each waiting request hears that there is no answer, from the event loop, in the order they were sent.
+void WineHelperClient::failAll()
+{
+    m_deadline.stop();
+    std::deque<Request> failed;
+    failed.swap(m_sent);
+    for (Request &request : failed)
+        deliver(std::move(request), {});
+}
+
+// End of input ends the helper; a helper that hangs is killed.
 void WineHelperClient::stopHelper()
 {
-    if (!m_helper)
-        return;
-    // End of input ends the helper; a helper that hangs is killed.
-    m_helper->closeWriteChannel();
-    if (!m_helper->waitForFinished(1000)) {
-        m_helper->kill();
-        m_helper->waitForFinished(1000);
+    if (m_helper) {
+        m_helper->disconnect(this);
+        m_helper->closeWriteChannel();
+        if (!m_helper->waitForFinished(500)) {
+            m_helper->kill();
+            m_helper->waitForFinished(1000);
+        }
+        m_helper.reset();
     }
-    m_helper.reset();
+    m_pending.clear();
+    failAll();
+}
+
+// Kills the helper without waiting; it is deleted from the event loop, as this may run inside one of
+// its own signals.
+void WineHelperClient::discardHelper()
+{
+    QProcess *helper = m_helper.release();
+    helper->disconnect(this);
+    if (helper->state() != QProcess::NotRunning) {
+        helper->kill();
+        helper->waitForFinished(1000); // a killed process ends at once
+    }
+    helper->deleteLater();
     m_pending.clear();
 }
 
-bool WineHelperClient::refused() const
+// A helper that stalled or ended is killed at once; the next request starts another.
+void WineHelperClient::helperFailed()
 {
-    return m_options.refusal && !m_options.refusal(prefix()).isEmpty();
+    if (!m_helper)
+        return;
+    const bool endedOnItsOwn = m_helper->state() == QProcess::NotRunning;
+    const bool brokenWine = endedOnItsOwn && !m_answered && m_helper->exitStatus() == QProcess::NormalExit;
+    const int exitCode = m_helper->exitCode();
+    discardHelper();
+    if (brokenWine) {
+        // A Wine that ends before its first answer cannot run the helper at all.
+        giveUp(QStringLiteral("(Wine ended with code %1.)").arg(exitCode));
+        return;
+    }
+    m_helperFailed = true;
+    m_failedCommand = m_sent.empty() ? QByteArray() : commandOf(m_sent.front().line);
+    failAll();
+}
+
+bool WineHelperClient::mayRestart()
+{
+    if (m_restarts.take())
+        return true;
+    if (!m_outageShown && m_options.notify)
+        m_options.notify(notAnsweringText(m_failedCommand));
+    m_outageShown = true;
+    return false;
 }
 
 bool WineHelperClient::ensureStarted()
@@ -96,6 +184,8 @@ bool WineHelperClient::ensureStarted()
             return false;
         }
     }
+    if (m_helperFailed && !mayRestart())
+        return false;
 
     const QString wine = QStandardPaths::findExecutable(m_options.wineProgram);
     if (wine.isEmpty()) {
@@ -117,55 +207,129 @@ bool WineHelperClient::ensureStarted()
     helper->setStandardErrorFile(m_options.logFile.isEmpty() ? QProcess::nullDevice() : m_options.logFile, QIODevice::Append);
     helper->setProgram(wine);
     helper->setArguments({m_options.helperPath});
-    helper->start(QIODevice::ReadWrite);
-    if (!helper->waitForStarted(m_options.startTimeoutMs)) {
-        giveUp(QStringLiteral("(%1)").arg(helper->errorString()));
-        return false;
-    }
+    connect(helper.get(), &QProcess::readyReadStandardOutput, this, &WineHelperClient::readAnswers);
+    connect(helper.get(), &QProcess::finished, this, [this] { helperFailed(); });
+    connect(helper.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart || !m_helper)
+            return;
+        const QString why = m_helper->errorString();
+        discardHelper();
+        giveUp(QStringLiteral("(%1)").arg(why));
+    });
     m_helper = std::move(helper);
     m_helperPrefix = wantedPrefix;
     m_pending.clear();
     m_answered = false;
-    return true;
+    m_waitShown = false;
+    // Not waited for: the requests are written as soon as Wine reads them.
+    m_helper->start(QIODevice::ReadWrite);
+    return m_helper != nullptr;
+}
+
+void WineHelperClient::armDeadline()
+{
+    if (m_sent.empty()) {
+        m_deadline.stop();
+        return;
+    }
+    const int asked = m_sent.front().timeoutMs;
+    const int bound = asked > 0 ? asked : m_options.requestTimeoutMs;
+    m_deadline.start(m_answered ? bound : qMax(bound, m_options.startTimeoutMs));
+}
+
+void WineHelperClient::send(Request request)
+{
+    m_helper->write(request.line + '\n');
+    m_sent.push_back(std::move(request));
+    if (m_sent.size() == 1)
+        armDeadline();
+}
+
+// From the event loop, not from inside the helper's signal, which does not come again while it runs:
+// a continuation may wait for another answer.
+void WineHelperClient::deliver(Request request, const Answer &answer)
+{
+    if (request.done && request.context)
+        QTimer::singleShot(0, request.context.data(), [done = std::move(request.done), answer] { done(answer); });
+}
+
+void WineHelperClient::post(const QByteArray &line, int timeoutMs, QObject *context, std::function<void(const Answer &)> done)
+{
+    if (!ensureStarted()) {
+        if (done)
+            done({});
+        return;
+    }
+    send({line, timeoutMs, context, std::move(done)});
+}
+
+void WineHelperClient::readAnswers()
+{
+    m_pending += m_helper->readAllStandardOutput();
+    for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+        QByteArray line = m_pending.left(end);
+        m_pending.remove(0, end + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (m_sent.empty())
+            continue; // nobody asked: not an answer to anything
+        Request answered = std::move(m_sent.front());
+        m_sent.pop_front();
+        m_answered = true;
+        m_helperFailed = false;
+        m_outageShown = false;
+        armDeadline();
+        deliver(std::move(answered), line.split(' '));
+    }
+}
+
+WineHelperClient::Answer WineHelperClient::request(const QByteArray &line, int timeoutMs)
+{
+    struct Wait {
+        QEventLoop *loop = nullptr;
+        std::optional<Answer> answer;
+    };
+    auto wait = std::make_shared<Wait>();
+    post(line, timeoutMs, this, [wait](const Answer &answer) {
+        wait->answer = answer;
+        if (wait->loop)
+            wait->loop->quit();
+    });
+    if (!wait->answer) {
+        // Ends early, without an answer, when the application quits.
+        QEventLoop loop;
+        wait->loop = &loop;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        wait->loop = nullptr;
+    }
+    return wait->answer.value_or(Answer());
+}
+
+void WineHelperClient::whenReady(QObject *context, std::function<void(bool ready)> ready)
+{
+    if (isReady()) {
+        ready(true);
+        return;
+    }
+    if (!ensureStarted()) {
+        ready(false);
+        return;
+    }
+    if (!m_waitShown && m_options.progress) {
+        m_waitShown = true;
+        m_options.progress(QStringLiteral("Waiting for Wine to start..."));
+    }
+    send({"hello", m_options.startTimeoutMs, context, [ready = std::move(ready)](const Answer &answer) { ready(answer.value(0) == "ok"); }});
 }
 
 void WineHelperClient::prepare()
 {
-    ensureStarted();
+    // The first answer shows Wine is up; until then a request waits for Wine's start too.
+    if (!isRunning() && ensureStarted())
+        send({"hello", m_options.startTimeoutMs, nullptr, {}});
 }
 
-QList<QByteArray> WineHelperClient::request(const QByteArray &line, int timeoutMs)
-{
-    if (!ensureStarted())
-        return {};
-    m_helper->write(line + '\n');
-    const int bound = timeoutMs > 0 ? timeoutMs : m_options.requestTimeoutMs;
-    QDeadlineTimer deadline(m_answered ? bound : qMax(bound, m_options.startTimeoutMs));
-    for (;;) {
-        m_pending += m_helper->readAllStandardOutput();
-        const qsizetype end = m_pending.indexOf('\n');
-        if (end >= 0) {
-            QByteArray answer = m_pending.left(end);
-            m_pending.remove(0, end + 1);
-            if (answer.endsWith('\r'))
-                answer.chop(1);
-            m_answered = true;
-            return answer.split(' ');
-        }
-        if (m_helper->state() != QProcess::Running) {
-            giveUp(QStringLiteral("(Wine ended with code %1.)").arg(m_helper->exitCode()));
-            return {};
-        }
-        if (deadline.hasExpired()) {
-            giveUp(QStringLiteral("(Wine did not answer.)"));
-            return {};
-        }
-        // Returns early when output arrives or the helper ends; both are looked at above.
-        m_helper->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-    }
-}
-
-ActionResult WineHelperClient::actionResult(const QList<QByteArray> &answer)
+ActionResult WineHelperClient::actionResult(const Answer &answer)
 {
     if (answer.value(0) == "ok")
         return ActionResult::done();

@@ -30,7 +30,7 @@ WineShellLauncher::WineShellLauncher(std::shared_ptr<WineHelperClient> helper)
 {
 }
 
-ActionResult WineShellLauncher::open(const Request &request)
+std::variant<QByteArray, ActionResult> WineShellLauncher::requestLine(const Request &request) const
 {
     if (request.file.isEmpty())
         return ActionResult::failed(QStringLiteral("No file was named."));
@@ -50,10 +50,27 @@ ActionResult WineShellLauncher::open(const Request &request)
         if (folder.isEmpty())
             return ActionResult::failed(request.folder + QStringLiteral(" is outside every drive of the Wine prefix ") + prefix + QLatin1Char('.'));
     }
-    const QByteArray line = "open " + WineHelperClient::textWord(request.verb) + ' ' + WineHelperClient::textWord(file) + ' '
-                            + WineHelperClient::textWord(request.parameters) + ' ' + WineHelperClient::textWord(folder) + ' '
-                            + showWord(request.show);
-    return WineHelperClient::actionResult(m_helper->request(line, kOpenTimeoutMs));
+    return "open " + WineHelperClient::textWord(request.verb) + ' ' + WineHelperClient::textWord(file) + ' '
+           + WineHelperClient::textWord(request.parameters) + ' ' + WineHelperClient::textWord(folder) + ' ' + showWord(request.show);
+}
+
+ActionResult WineShellLauncher::open(const Request &request)
+{
+    const auto line = requestLine(request);
+    if (const auto *refused = std::get_if<ActionResult>(&line))
+        return *refused;
+    return WineHelperClient::actionResult(m_helper->request(std::get<QByteArray>(line), kOpenTimeoutMs));
+}
+
+void WineShellLauncher::openLater(const Request &request, std::function<void(ActionResult)> done)
+{
+    const auto line = requestLine(request);
+    if (const auto *refused = std::get_if<ActionResult>(&line)) {
+        done(*refused);
+        return;
+    }
+    m_helper->post(std::get<QByteArray>(line), kOpenTimeoutMs, &m_context,
+                   [done = std::move(done)](const WineHelperClient::Answer &answer) { done(WineHelperClient::actionResult(answer)); });
 }
 
 QString WineShellLauncher::programPath(const QString &localPath)

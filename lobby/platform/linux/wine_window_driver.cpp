@@ -14,7 +14,10 @@ WineWindowDriver::WineWindowDriver(std::shared_ptr<WineHelperClient> helper)
 {
 }
 
-std::optional<WindowDriver::Window> WineWindowDriver::findWindow(const QStringList &titles)
+namespace {
+
+// The request for the first window carrying one of `titles`, and the titles it asks for in its order.
+std::pair<QByteArray, QStringList> findRequest(const QStringList &titles)
 {
     QByteArray line = "findwindow";
     QStringList asked;
@@ -25,9 +28,11 @@ std::optional<WindowDriver::Window> WineWindowDriver::findWindow(const QStringLi
         line += ' ' + WineHelperClient::textWord(title);
         asked << title;
     }
-    if (asked.isEmpty())
-        return std::nullopt;
-    const QList<QByteArray> answer = m_helper->request(line);
+    return {line, asked};
+}
+
+std::optional<WindowDriver::Window> foundWindow(const WineHelperClient::Answer &answer, const QStringList &asked)
+{
     if (answer.size() != 3 || answer[0] != "ok")
         return std::nullopt;
     bool handleOk = false;
@@ -36,20 +41,56 @@ std::optional<WindowDriver::Window> WineWindowDriver::findWindow(const QStringLi
     const int index = answer[2].toInt(&indexOk);
     if (!handleOk || !indexOk || index < 0 || index >= asked.size())
         return std::nullopt;
-    return Window{handle, asked[index]};
+    return WindowDriver::Window{handle, asked[index]};
 }
 
-ActionResult WineWindowDriver::act(const QByteArray &operation, const Window &window)
+QByteArray actionLine(const QByteArray &operation, const WindowDriver::Window &window)
 {
-    return WineHelperClient::actionResult(m_helper->request(operation + ' ' + QByteArray::number(window.handle), kActionTimeoutMs));
+    return operation + ' ' + QByteArray::number(window.handle);
+}
+
+} // namespace
+
+std::optional<WindowDriver::Window> WineWindowDriver::findWindow(const QStringList &titles)
+{
+    const auto [line, asked] = findRequest(titles);
+    if (asked.isEmpty())
+        return std::nullopt;
+    return foundWindow(m_helper->request(line), asked);
+}
+
+void WineWindowDriver::findWindowLater(const QStringList &titles, std::function<void(std::optional<Window>)> done)
+{
+    auto [line, asked] = findRequest(titles);
+    if (asked.isEmpty()) {
+        done(std::nullopt);
+        return;
+    }
+    m_helper->post(line, 0, &m_context, [asked, done = std::move(done)](const WineHelperClient::Answer &answer) { done(foundWindow(answer, asked)); });
 }
 
 ActionResult WineWindowDriver::bringToFront(const Window &window)
 {
-    return act("front", window);
+    return WineHelperClient::actionResult(m_helper->request(actionLine("front", window), kActionTimeoutMs));
 }
 
 ActionResult WineWindowDriver::sendAltC(const Window &window)
 {
-    return act("altc", window);
+    return WineHelperClient::actionResult(m_helper->request(actionLine("altc", window), kActionTimeoutMs));
+}
+
+void WineWindowDriver::actLater(const QByteArray &operation, const Window &window, std::function<void(ActionResult)> done)
+{
+    m_helper->post(actionLine(operation, window), kActionTimeoutMs, &m_context,
+                   [done = std::move(done)](const WineHelperClient::Answer &answer) { done(WineHelperClient::actionResult(answer)); });
+}
+
+void WineWindowDriver::bringToFrontLater(const Window &window, std::function<void(ActionResult)> done)
+{
+    actLater("front", window, std::move(done));
+}
+
+void WineWindowDriver::sendAltCLater(const Window &window, std::function<void(ActionResult)> done)
+{
+    actLater("altc", window, std::move(done));
 }

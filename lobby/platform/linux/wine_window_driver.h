@@ -2,6 +2,7 @@
 
 #include "platform/window_driver.h"
 
+#include <QObject>
 #include <memory>
 
 class WineHelperClient;
@@ -15,9 +16,13 @@ public:
     std::optional<Window> findWindow(const QStringList &titles) override;
     ActionResult bringToFront(const Window &window) override;
     ActionResult sendAltC(const Window &window) override;
+    void findWindowLater(const QStringList &titles, std::function<void(std::optional<Window>)> done) override;
+    void bringToFrontLater(const Window &window, std::function<void(ActionResult)> done) override;
+    void sendAltCLater(const Window &window, std::function<void(ActionResult)> done) override;
 
 private:
-    ActionResult act(const QByteArray &operation, const Window &window);
+    void actLater(const QByteArray &operation, const Window &window, std::function<void(ActionResult)> done);
 
     std::shared_ptr<WineHelperClient> m_helper;
+    QObject m_context; // answers for a driver that is gone are dropped
 };

@@ -34,7 +34,8 @@ public:
         return tools.isEmpty() ? QString() : QStringLiteral("not installed: ") + tools;
     }
 
-    bool start(QString *error)
+    // `helperEnvironment` goes to the helper and the programs it starts, besides Wine's own.
+    bool start(QString *error, const QProcessEnvironment &helperEnvironment = {})
     {
         if (!wine.start(error))
             return false;
@@ -53,6 +54,8 @@ public:
         // GTA2 (and the add-on, which starts it) inherit the helper's environment.
         options.environment.insert(QStringLiteral("GTA2_STANDIN_ENUM_PORT"), QString::number(enumerationPort));
         options.environment.insert(QStringLiteral("GTA2_STANDIN_SESSION_PORT"), QString::number(session.serverPort()));
+        options.environment.insert(helperEnvironment);
+        helperOptions = options;
         helper = std::make_shared<WineHelperClient>(std::move(options));
         return true;
     }
@@ -63,13 +66,14 @@ public:
         wine.stop();
     }
 
-    // The harness's next lobby reaches GTA2 through Wine.
-    void useWine(LobbyHarness &harness)
+    // The harness's next lobby reaches GTA2 through Wine: through the shared helper, or `own`.
+    void useWine(LobbyHarness &harness, const std::shared_ptr<WineHelperClient> &own = {})
     {
-        harness.realGta2Registry = std::make_unique<WineGta2Registry>(helper);
-        harness.windowDriver = std::make_unique<WineWindowDriver>(helper);
-        harness.shellLauncher = std::make_unique<WineShellLauncher>(helper);
-        harness.mapLister = std::make_unique<WineMapLister>(helper);
+        const std::shared_ptr<WineHelperClient> &used = own ? own : helper;
+        harness.realGta2Registry = std::make_unique<WineGta2Registry>(used);
+        harness.windowDriver = std::make_unique<WineWindowDriver>(used);
+        harness.shellLauncher = std::make_unique<WineShellLauncher>(used);
+        harness.mapLister = std::make_unique<WineMapLister>(used);
     }
 
     static bool logIn(LobbyHarness &harness)
@@ -104,6 +108,7 @@ public:
     WineEnv wine;
     TestIrcNetwork network;
     std::shared_ptr<WineHelperClient> helper;
+    WineHelperClient::Options helperOptions; // the shared helper's, for a lobby that wants one of its own
     quint16 enumerationPort = 0;
     QStringList notices; // what the helper would have told the user: a test expects none
 };
