@@ -43,6 +43,12 @@ public:
     // Creates the key when missing. False when the store refuses the write.
     virtual bool write(RegRoot root, const QString &keyPath, const QString &name, const RegValue &value) = 0;
     virtual DeleteResult remove(RegRoot root, const QString &keyPath, const QString &name) = 0;
+    // read() for callers that must not wait: `done` hears the value, later where the store is slow to
+    // reach (Wine), at once where it is not.
+    virtual void readLater(RegRoot root, const QString &keyPath, const QString &name, std::function<void(std::optional<RegValue>)> done)
+    {
+        done(read(root, keyPath, name));
+    }
 
     // Starts whatever is slow to start (Wine) without waiting for it, so that the first request waits less.
     virtual void prepare() {}

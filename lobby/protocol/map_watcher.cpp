@@ -9,6 +9,8 @@
 #include "settings/lobby_settings_store.h"
 #include "settings/registry_values.h"
 
+#include <QPointer>
+
 MapWatcher::MapWatcher(LobbyProtocol &protocol, IrcSession &session, LobbySettingsStore &settings, const Gta2Install &gta2, MapLister &maps,
                        ChatSink &chat, QObject *parent)
     : QObject(parent)
@@ -27,13 +29,23 @@ MapWatcher::MapWatcher(LobbyProtocol &protocol, IrcSession &session, LobbySettin
 // or a name that may not become a path skips the announcement until the number changes again.
 void MapWatcher::onWatchTick()
 {
-    if (m_session.userStatus() != QLatin1String("hosting"))
+    if (m_session.userStatus() != QLatin1String("hosting") || m_reading)
         return;
-    const QVariant stored = RegistryValues(m_settings.registry())
-                                .read(RegRoot::LocalMachine, Gta2NetworkSettings::networkKey(), QStringLiteral("map_index"));
-    if (!stored.isValid())
-        return;
-    const int index = qint16(stored.toUInt());
+    // GTA2's registry may answer later (under Wine): the next tick waits for this one's answer.
+    m_reading = true;
+    RegistryValues(m_settings.registry())
+        .readLater(RegRoot::LocalMachine, Gta2NetworkSettings::networkKey(), QStringLiteral("map_index"),
+                   [this, guard = QPointer<MapWatcher>(this)](const QVariant &stored) {
+                       if (!guard)
+                           return;
+                       m_reading = false;
+                       if (stored.isValid())
+                           onMapIndexRead(qint16(stored.toUInt()));
+                   });
+}
+
+void MapWatcher::onMapIndexRead(int index)
+{
     if (index == m_protocol.hostedGame().lastMapIndex)
         return;
     m_protocol.setLastMapIndex(index);

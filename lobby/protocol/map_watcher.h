@@ -27,6 +27,8 @@ public:
     void onWatchTick();
 
 private:
+    void onMapIndexRead(int index);
+
     LobbyProtocol &m_protocol;
     IrcSession &m_session;
     LobbySettingsStore &m_settings;
@@ -34,4 +36,5 @@ private:
     MapLister &m_maps;
     ChatSink &m_chat;
     QTimer m_timer;
+    bool m_reading = false; // the last tick's read waits for GTA2's registry
 };

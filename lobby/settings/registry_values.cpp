@@ -82,7 +82,16 @@ QString RegistryValues::expandEnvironment(const QString &text)
 
 QVariant RegistryValues::read(RegRoot root, const QString &key, const QString &name, RegType *foundType) const
 {
-    const std::optional<RegValue> stored = m_backend.read(root, key, name);
+    return valueOf(m_backend.read(root, key, name), foundType);
+}
+
+void RegistryValues::readLater(RegRoot root, const QString &key, const QString &name, std::function<void(const QVariant &)> done) const
+{
+    m_backend.readLater(root, key, name, [done = std::move(done)](const std::optional<RegValue> &stored) { done(valueOf(stored, nullptr)); });
+}
+
+QVariant RegistryValues::valueOf(const std::optional<RegValue> &stored, RegType *foundType)
+{
     if (!stored)
         return {};
     if (foundType)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // Reads, writes and deletes single values of a registry with the lobby's rules for them. Reads never
 // fail; writes and deletes that the store refuses throw LobbyError 26001, raised on the caller's line.
@@ -18,6 +19,9 @@ public:
     // REG_EXPAND_SZ, a 32-bit integer for either DWORD, a byte array otherwise; an invalid (empty)
     // variant when the key or value is missing. `foundType` receives the stored type, only when found.
     QVariant read(RegRoot root, const QString &key, const QString &name, RegType *foundType = nullptr) const;
+    // The same, for callers that must not wait: `done` hears the value, later where the store is slow
+    // to reach (Wine), at once where it is not.
+    void readLater(RegRoot root, const QString &key, const QString &name, std::function<void(const QVariant &)> done) const;
     // Creates the key when missing. Text for REG_SZ/REG_EXPAND_SZ (the "%" rule picks between them), a
     // byte array for REG_BINARY, a 16- or 32-bit integer for REG_DWORD; a value of another kind writes nothing.
     void write(RegRoot root, const QString &key, const QString &name, RegType type, const QVariant &value,
@@ -33,5 +37,7 @@ public:
     static QString errorSource();
 
 private:
+    static QVariant valueOf(const std::optional<RegValue> &stored, RegType *foundType);
+
     RegistryBackend &m_backend;
 };

@@ -28,6 +28,11 @@ std::optional<RegValue> RoutingRegistry::read(RegRoot root, const QString &keyPa
     return route(root, keyPath).read(root, keyPath, name);
 }
 
+void RoutingRegistry::readLater(RegRoot root, const QString &keyPath, const QString &name, std::function<void(std::optional<RegValue>)> done)
+{
+    route(root, keyPath).readLater(root, keyPath, name, std::move(done));
+}
+
 bool RoutingRegistry::write(RegRoot root, const QString &keyPath, const QString &name, const RegValue &value)
 {
     return route(root, keyPath).write(root, keyPath, name, value);

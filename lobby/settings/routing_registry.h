@@ -18,6 +18,7 @@ public:
     std::optional<RegValue> read(RegRoot root, const QString &keyPath, const QString &name) override;
     bool write(RegRoot root, const QString &keyPath, const QString &name, const RegValue &value) override;
     DeleteResult remove(RegRoot root, const QString &keyPath, const QString &name) override;
+    void readLater(RegRoot root, const QString &keyPath, const QString &name, std::function<void(std::optional<RegValue>)> done) override;
 
 private:
     RegistryBackend &route(RegRoot root, const QString &keyPath);

@@ -40,19 +40,42 @@ WineGta2Registry::WineGta2Registry(std::shared_ptr<WineHelperClient> helper)
 {
 }
 
-std::optional<RegValue> WineGta2Registry::read(RegRoot root, const QString &keyPath, const QString &name)
+bool WineGta2Registry::filesAnswer(const QString &prefix) const
 {
-    // Without a Wine up for the prefix, its files are the registry, and reading them starts no Wine.
-    const QString prefix = m_helper->prefix();
-    if (m_helper->unavailable() || m_helper->refused() || (!m_helper->isRunning() && !WineServerCheck::runsFor(prefix)))
-        return m_files.read(prefix, root, keyPath, name);
-    const QList<QByteArray> answer = m_helper->request("read " + keyWords(root, keyPath, name));
-    // A Wine that did not answer leaves the files as the best account there is.
-    if (answer.isEmpty())
-        return m_files.read(prefix, root, keyPath, name);
+    // Without a Wine up for the prefix, its files are the registry, and reading them starts no Wine;
+    // while the lobby's own helper is still starting Wine, nothing has changed them yet.
+    return m_helper->unavailable() || m_helper->refused() || m_helper->isStartingWine()
+           || (!m_helper->isRunning() && !WineServerCheck::runsFor(prefix));
+}
+
+std::optional<RegValue> WineGta2Registry::valueOf(const WineHelperClient::Answer &answer)
+{
     if (answer.size() != 3 || answer[0] != "ok")
         return std::nullopt;
     return WineRegistryText::fromStored(static_cast<RegType>(answer[1].toUInt()), QByteArray::fromHex(answer[2]));
+}
+
+std::optional<RegValue> WineGta2Registry::read(RegRoot root, const QString &keyPath, const QString &name)
+{
+    const QString prefix = m_helper->prefix();
+    if (filesAnswer(prefix))
+        return m_files.read(prefix, root, keyPath, name);
+    const WineHelperClient::Answer answer = m_helper->request("read " + keyWords(root, keyPath, name));
+    // A Wine that did not answer leaves the files as the best account there is.
+    return answer.isEmpty() ? m_files.read(prefix, root, keyPath, name) : valueOf(answer);
+}
+
+void WineGta2Registry::readLater(RegRoot root, const QString &keyPath, const QString &name, std::function<void(std::optional<RegValue>)> done)
+{
+    const QString prefix = m_helper->prefix();
+    if (filesAnswer(prefix)) {
+        done(m_files.read(prefix, root, keyPath, name));
+        return;
+    }
+    m_helper->post("read " + keyWords(root, keyPath, name), 0, &m_context,
+                   [this, prefix, root, keyPath, name, done = std::move(done)](const WineHelperClient::Answer &answer) {
+                       done(answer.isEmpty() ? m_files.read(prefix, root, keyPath, name) : valueOf(answer));
+                   });
 }
 
 bool WineGta2Registry::write(RegRoot root, const QString &keyPath, const QString &name, const RegValue &value)

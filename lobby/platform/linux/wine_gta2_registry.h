@@ -25,6 +25,7 @@ public:
     explicit WineGta2Registry(std::shared_ptr<WineHelperClient> helper);
 
     std::optional<RegValue> read(RegRoot root, const QString &keyPath, const QString &name) override;
+    void readLater(RegRoot root, const QString &keyPath, const QString &name, std::function<void(std::optional<RegValue>)> done) override;
     bool write(RegRoot root, const QString &keyPath, const QString &name, const RegValue &value) override;
     DeleteResult remove(RegRoot root, const QString &keyPath, const QString &name) override;
 
@@ -37,6 +38,11 @@ public:
     bool unavailable() const override { return m_helper->unavailable() || m_helper->refused(); }
 
 private:
+    // Whether the prefix's files answer reads: no Wine can hold newer values than they do.
+    bool filesAnswer(const QString &prefix) const;
+    // The value in a "read" answer; nullopt when the answer says there is none.
+    static std::optional<RegValue> valueOf(const WineHelperClient::Answer &answer);
+
     std::shared_ptr<WineHelperClient> m_helper;
     QObject m_context; // answers for a driver that is gone are dropped
     WineRegistryFiles m_files;

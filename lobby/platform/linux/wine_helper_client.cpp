@@ -1,5 +1,7 @@
 #include "wine_helper_client.h"
 
+#include "platform/linux/wine_server_check.h"
+
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -216,6 +218,7 @@ bool WineHelperClient::ensureStarted()
         discardHelper();
         giveUp(QStringLiteral("(%1)").arg(why));
     });
+    m_startedWine = !WineServerCheck::runsFor(wantedPrefix);
     m_helper = std::move(helper);
     m_helperPrefix = wantedPrefix;
     m_pending.clear();

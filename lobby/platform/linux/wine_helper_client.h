@@ -77,6 +77,9 @@ public:
     bool isRunning() const { return m_helper && m_helperPrefix == prefix(); }
     // Whether the running helper has answered: requests then wait only for their own work.
     bool isReady() const { return isRunning() && m_answered; }
+    // Whether the helper is still starting the prefix's Wine, which no other program had started: the
+    // prefix's files then still hold its whole registry.
+    bool isStartingWine() const { return isRunning() && !m_answered && m_startedWine; }
     // The line shown when Wine cannot be used.
     static QString missingWineText();
     // The line shown when Wine stopped answering too often; `command` is the request it stopped on.
@@ -122,6 +125,7 @@ private:
     bool m_helperFailed = false; // the next start is a restart
     bool m_outageShown = false;
     bool m_answered = false; // until the helper's first answer, Wine may still be starting
+    bool m_startedWine = false; // no wineserver ran for the prefix when the helper started
     bool m_unavailable = false;
     bool m_refusalShown = false;
     bool m_waitShown = false; // the progress line of this start was shown
