@@ -213,8 +213,12 @@ void WineHelperFaultsTest::silentWhileLookingForTheWindow()
 void WineHelperFaultsTest::clickWhileWineStarts()
 {
     LobbyHarness harness;
-    Lobby &host = makeHost(harness, ownHelper());
+    const std::shared_ptr<WineHelperClient> helper = ownHelper();
+    Lobby &host = makeHost(harness, helper);
     QVERIFY(WineLobbies::logIn(harness));
+    // The sign-in may have asked Wine already: the clicks find its helper starting again.
+    helpers(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!helper->isRunning(), kWineTimeoutMs);
     MainWindow window(host);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

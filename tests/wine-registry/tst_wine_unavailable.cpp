@@ -1,5 +1,6 @@
-// Without a working Wine the GTA2 registry tells the user once what to install, reads as empty,
-// refuses writes, and never holds the lobby up for longer than its bound.
+// Without a working Wine the GTA2 registry tells the user once what is wrong (Wine to install, or
+// Wine not answering), reads as empty, refuses writes, and never holds the lobby up for longer than
+// its bound.
 #include "platform/linux/wine_gta2_registry.h"
 
 #include <QElapsedTimer>
@@ -34,18 +35,26 @@ void TestWineUnavailable::cleanup()
 void TestWineUnavailable::toldOnceAndEmpty_data()
 {
     QTest::addColumn<QByteArray>("wineScript"); // empty: no wine on PATH at all
+    QTest::addColumn<bool>("missing"); // told to install Wine; else that Wine is not answering
     QTest::addColumn<QString>("why");
-    QTest::newRow("missing") << QByteArray() << QStringLiteral("\"wine\" was not found");
-    QTest::newRow("silent") << QByteArray("#!/bin/sh\nexec /bin/sleep 30\n") << QStringLiteral("did not answer");
-    QTest::newRow("fails at once") << QByteArray("#!/bin/sh\necho 'wine: could not load kernel32.dll' >&2\nexit 1\n")
-                                   << QStringLiteral("ended with code 1");
-    QTest::newRow("talks nonsense then ends") << QByteArray("#!/bin/sh\necho garbage\nexit 0\n") << QString();
+    QTest::addColumn<RegistryBackend::DeleteResult>("removed");
+    const auto notOpened = RegistryBackend::DeleteResult::KeyNotOpenable;
+    QTest::newRow("missing") << QByteArray() << true << QStringLiteral("\"wine\" was not found") << notOpened;
+    // The write starts the helper, the delete starts it once more: silent twice, Wine is not answering.
+    QTest::newRow("silent") << QByteArray("#!/bin/sh\nexec /bin/sleep 30\n") << false << QStringLiteral("it stopped on \"delete\"") << notOpened;
+    QTest::newRow("fails at once") << QByteArray("#!/bin/sh\necho 'wine: could not load kernel32.dll' >&2\nexit 1\n") << true
+                                   << QStringLiteral("ended with code 1") << notOpened;
+    // Ends after each answer, which is no answer to anything.
+    QTest::newRow("talks nonsense then ends") << QByteArray("#!/bin/sh\necho garbage\nexit 0\n") << false << QString()
+                                              << RegistryBackend::DeleteResult::ValueNotDeleted;
 }
 
 void TestWineUnavailable::toldOnceAndEmpty()
 {
     QFETCH(QByteArray, wineScript);
+    QFETCH(bool, missing);
     QFETCH(QString, why);
+    QFETCH(RegistryBackend::DeleteResult, removed);
     const QString dir = m_bin.path() + QLatin1Char('/') + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
     QVERIFY(QDir().mkpath(dir));
     if (!wineScript.isEmpty()) {
@@ -67,6 +76,7 @@ void TestWineUnavailable::toldOnceAndEmpty()
     options.notify = [&](const QString &line) { lines << line; };
     options.startTimeoutMs = 1500;
     options.requestTimeoutMs = 500;
+    options.restartsPerMinute = 1;
     WineGta2Registry registry(std::move(options));
 
     QElapsedTimer clock;
@@ -74,12 +84,12 @@ void TestWineUnavailable::toldOnceAndEmpty()
     QVERIFY(!registry.read(RegRoot::LocalMachine, QStringLiteral("software\\dma design ltd\\gta2\\network"), QStringLiteral("PlayerName")));
     QVERIFY(!registry.write(RegRoot::LocalMachine, QStringLiteral("software\\dma design ltd\\gta2\\network"), QStringLiteral("f_limit"),
                             {RegType::Dword, 10u}));
-    QCOMPARE(registry.remove(RegRoot::LocalMachine, QStringLiteral("software\\x"), QStringLiteral("y")),
-             RegistryBackend::DeleteResult::KeyNotOpenable);
+    QCOMPARE(registry.remove(RegRoot::LocalMachine, QStringLiteral("software\\x"), QStringLiteral("y")), removed);
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(registry.unavailable());
+    // A helper that ended after its answer is seen ending from the event loop.
+    QTRY_VERIFY(registry.unavailable());
     QCOMPARE(lines.size(), 1);
-    QVERIFY(lines[0].startsWith(WineGta2Registry::missingWineText()));
+    QVERIFY2(lines[0].startsWith(missing ? WineGta2Registry::missingWineText() : QStringLiteral("Wine is not answering")), qPrintable(lines[0]));
     QVERIFY2(lines[0].contains(why), qPrintable(lines[0]));
 }
 

@@ -157,15 +157,23 @@ void WineHelperClient::helperFailed()
     m_helperFailed = true;
     m_failedCommand = m_sent.empty() ? QByteArray() : commandOf(m_sent.front().line);
     failAll();
+    // No restart left for now: the user hears it when it happens.
+    if (m_restarts.waitMs() > 0)
+        tellNotAnswering();
+}
+
+void WineHelperClient::tellNotAnswering()
+{
+    if (!m_outageShown && m_options.notify)
+        m_options.notify(notAnsweringText(m_failedCommand));
+    m_outageShown = true;
 }
 
 bool WineHelperClient::mayRestart()
 {
     if (m_restarts.take())
         return true;
-    if (!m_outageShown && m_options.notify)
-        m_options.notify(notAnsweringText(m_failedCommand));
-    m_outageShown = true;
+    tellNotAnswering();
     return false;
 }
 

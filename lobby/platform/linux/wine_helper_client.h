@@ -105,6 +105,7 @@ private:
 
     bool ensureStarted();
     bool mayRestart();
+    void tellNotAnswering();
     void send(Request request);
     void armDeadline();
     void readAnswers();
