@@ -72,6 +72,8 @@ private:
     int helpers(bool kill = false) const;
     bool openCreateGame(CreateGame &createGame);
     void launch(CreateGame &createGame);
+    // A host launch whose helper is held up starting GTA2 (20 s); false when it did not get there.
+    bool launchUntilGta2IsStarting(CreateGame &createGame);
     void closeGta2(const QString &gta2Folder);
 
     WineLobbies m_world;
@@ -160,6 +162,15 @@ void WineHelperFaultsTest::launch(CreateGame &createGame)
     createGame.launch(HostEntries(), 0, createGame.versionChoices().at(createGame.initialVersion()));
 }
 
+bool WineHelperFaultsTest::launchUntilGta2IsStarting(CreateGame &createGame)
+{
+    if (!openCreateGame(createGame))
+        return false;
+    stallNext("open", 20000);
+    launch(createGame);
+    return QTest::qWaitFor([this] { return stallTaken(); }, kWineTimeoutMs);
+}
+
 void WineHelperFaultsTest::closeGta2(const QString &gta2Folder)
 {
     QCOMPARE(m_world.wine.run({WineLobbies::binary(u"standin-driver.exe"_s), u"close"_s, kTitle}, kWineTimeoutMs).exitCode, 0);
@@ -173,10 +184,7 @@ void WineHelperFaultsTest::killedWhileStartingGta2()
     LobbyHarness harness;
     Lobby &host = makeHost(harness, ownHelper());
     CreateGame &createGame = host.createGame();
-    QVERIFY(openCreateGame(createGame));
-    stallNext("open", 20000);
-    launch(createGame);
-    QTRY_VERIFY_WITH_TIMEOUT(stallTaken(), kWineTimeoutMs);
+    QVERIFY(launchUntilGta2IsStarting(createGame));
     QCOMPARE(helpers(true), 1);
     const QString failed = u"Error during host function: Wine could not be reached."_s;
     QVERIFY(QTest::qWaitFor([&] { return harness.chatTexts().filter(failed).size() == 1; }, kWineTimeoutMs));
@@ -241,11 +249,7 @@ void WineHelperFaultsTest::clickWhileWineStarts()
 void WineHelperFaultsTest::closedDuringARequest()
 {
     auto harness = std::make_unique<LobbyHarness>();
-    CreateGame &createGame = makeHost(*harness, ownHelper()).createGame();
-    QVERIFY(openCreateGame(createGame));
-    stallNext("open", 20000);
-    launch(createGame);
-    QTRY_VERIFY_WITH_TIMEOUT(stallTaken(), kWineTimeoutMs);
+    QVERIFY(launchUntilGta2IsStarting(makeHost(*harness, ownHelper()).createGame()));
     QCOMPARE(helpers(), 1);
     QElapsedTimer clock;
     clock.start();

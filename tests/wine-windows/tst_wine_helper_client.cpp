@@ -26,6 +26,10 @@ private slots:
     void oneHelperForRegistryWindowsAndShell();
 
 private:
+    // A folder of its own holding `wineScript` as "wine", first on PATH, and an empty helper program;
+    // options for a client of that prefix (no helper path when they could not be made).
+    WineHelperClient::Options scriptedWine(const QByteArray &wineScript);
+
     QTemporaryDir m_bin;
     QByteArray m_path;
     int m_run = 0;
@@ -39,6 +43,23 @@ void TestWineHelperClient::init()
 void TestWineHelperClient::cleanup()
 {
     qputenv("PATH", m_path);
+}
+
+WineHelperClient::Options TestWineHelperClient::scriptedWine(const QByteArray &wineScript)
+{
+    const QString dir = m_bin.path() + u'/' + QString::number(++m_run);
+    QFile script(dir + u"/wine"_s);
+    QFile helper(dir + u"/lobby-wine-helper.exe"_s);
+    if (!QDir().mkpath(dir) || !script.open(QIODevice::WriteOnly) || script.write(wineScript) != wineScript.size()
+        || !helper.open(QIODevice::WriteOnly))
+        return {};
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", dir.toUtf8());
+    WineHelperClient::Options options;
+    options.helperPath = helper.fileName();
+    options.prefix = [dir] { return dir; };
+    return options;
 }
 
 void TestWineHelperClient::bounds_data()
@@ -80,23 +101,10 @@ void TestWineHelperClient::bounds()
     QFETCH(QStringList, notices);
     QFETCH(bool, unavailable);
 
-    const QString dir = m_bin.path() + u'/' + QString::number(++m_run);
-    QVERIFY(QDir().mkpath(dir));
-    QFile script(dir + u"/wine"_s);
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(wineScript);
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile helper(dir + u"/lobby-wine-helper.exe"_s);
-    QVERIFY(helper.open(QIODevice::WriteOnly));
-    helper.close();
-    qputenv("PATH", dir.toUtf8());
-
+    WineHelperClient::Options options = scriptedWine(wineScript);
+    QVERIFY(!options.helperPath.isEmpty());
     QStringList lines;
     qint64 minutesPassed = 0;
-    WineHelperClient::Options options;
-    options.helperPath = helper.fileName();
-    options.prefix = [dir] { return dir; };
     options.notify = [&](const QString &line) { lines << line; };
     options.startTimeoutMs = 3000;
     options.requestTimeoutMs = 300;
@@ -133,22 +141,9 @@ void TestWineHelperClient::bounds()
 // is answered too, each answer to its own request. An answer whose receiver is gone is dropped.
 void TestWineHelperClient::waitingLetsTheEventLoopRun()
 {
-    const QString dir = m_bin.path() + u"/loop"_s;
-    QVERIFY(QDir().mkpath(dir));
-    QFile script(dir + u"/wine"_s);
-    QVERIFY(script.open(QIODevice::WriteOnly));
     // Answers each request with its own second word, the first after half a second.
-    script.write("#!/bin/sh\nread a b; /bin/sleep 0.5; echo \"$b\"\nwhile read a b; do echo \"$b\"; done\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile helper(dir + u"/lobby-wine-helper.exe"_s);
-    QVERIFY(helper.open(QIODevice::WriteOnly));
-    helper.close();
-    qputenv("PATH", dir.toUtf8());
-
-    WineHelperClient::Options options;
-    options.helperPath = helper.fileName();
-    options.prefix = [dir] { return dir; };
+    WineHelperClient::Options options = scriptedWine("#!/bin/sh\nread a b; /bin/sleep 0.5; echo \"$b\"\nwhile read a b; do echo \"$b\"; done\n");
+    QVERIFY(!options.helperPath.isEmpty());
     QStringList progress;
     options.progress = [&](const QString &line) { progress << line; };
     WineHelperClient client(std::move(options));
