@@ -263,6 +263,8 @@ void Lobby::showWelcomeLines(const QString &helpSite)
 
 void Lobby::shutDown()
 {
+    // Whatever still waits for GTA2's world is abandoned: the settings below must not wait behind it.
+    m_settings->gta2Registry().stopWaiting();
     try {
         storeSettingsAtShutdown();
         emit finished();

@@ -55,6 +55,9 @@ public:
     // `ready(true)` once the store answers without a slow start in the way (at once where there is
     // none); `ready(false)` when it cannot be reached, which the user has been told.
     virtual void whenReady(std::function<void(bool ready)> ready) { ready(true); }
+    // Ends the work still waiting for the slow start or a slow answer (the lobby is closing): what is
+    // asked next is not held up behind it, and the waiting work hears that there is no answer.
+    virtual void stopWaiting() {}
     // True while the store cannot be reached (Wine missing, or not answering for the moment): reads
     // find nothing, writes are refused, and the user has been told why.
     virtual bool unavailable() const { return false; }

@@ -245,14 +245,20 @@ void WineHelperFaultsTest::clickWhileWineStarts()
     createGameWindow->close();
 }
 
-// The lobby ends while the helper is busy starting GTA2: it ends quickly and leaves no helper behind.
+// The lobby is closed while the helper is busy starting GTA2: the shutdown does not wait behind it,
+// still stores GTA2's network settings, and the lobby ends quickly and leaves no helper behind.
 void WineHelperFaultsTest::closedDuringARequest()
 {
     auto harness = std::make_unique<LobbyHarness>();
-    QVERIFY(launchUntilGta2IsStarting(makeHost(*harness, ownHelper()).createGame()));
+    Lobby &host = makeHost(*harness, ownHelper());
+    QVERIFY(launchUntilGta2IsStarting(host.createGame()));
     QCOMPARE(helpers(), 1);
+    QSignalSpy finished(&host, &Lobby::finished);
     QElapsedTimer clock;
     clock.start();
+    host.shutDown();
+    QVERIFY(!finished.isEmpty() || finished.wait(2000));
+    QVERIFY(!harness->chatTexts().join(u'\n').contains(u"not written"_s));
     harness.reset();
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(helpers(), 0);

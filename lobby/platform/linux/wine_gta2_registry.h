@@ -33,6 +33,7 @@ public:
     static QString missingWineText() { return WineHelperClient::missingWineText(); }
     void prepare() override { m_helper->prepare(); }
     void whenReady(std::function<void(bool ready)> ready) override { m_helper->whenReady(&m_context, std::move(ready)); }
+    void stopWaiting() override { m_helper->stopWaiting(); }
     // Whether writes are refused: Wine is missing or not answering for the moment, or the prefix does
     // not hold GTA2.
     bool unavailable() const override { return m_helper->unavailable() || m_helper->refused(); }

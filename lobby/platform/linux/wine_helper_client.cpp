@@ -333,6 +333,14 @@ void WineHelperClient::whenReady(QObject *context, std::function<void(bool ready
     send({"hello", m_options.startTimeoutMs, context, [ready = std::move(ready)](const Answer &answer) { ready(answer.value(0) == "ok"); }});
 }
 
+void WineHelperClient::stopWaiting()
+{
+    if (!m_helper || m_sent.empty())
+        return;
+    discardHelper();
+    failAll();
+}
+
 void WineHelperClient::prepare()
 {
     // The first answer shows Wine is up; until then a request waits for Wine's start too.

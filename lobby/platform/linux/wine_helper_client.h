@@ -65,6 +65,9 @@ public:
     void whenReady(QObject *context, std::function<void(bool ready)> ready);
     // Starts the helper without waiting for Wine to be ready, so that the first request waits less.
     void prepare();
+    // Ends a helper that is busy with requests (they hear that there is no answer), so that the next
+    // request starts another at once. Not a failure: it takes no restart of the minute's few.
+    void stopWaiting();
 
     // The prefix the next request goes to.
     QString prefix() const { return m_options.prefix ? m_options.prefix() : QString(); }
