@@ -67,11 +67,13 @@ void HostWindowFinder::onLookAnswered(const std::optional<WindowDriver::Window> 
             return;
         }
         m_asking = true;
-        m_windows.sendAltCLater(*window, [this, guard = QPointer<HostWindowFinder>(this)](const ActionResult &pressed) {
+        m_windows.sendAltCLater(*window, [this, guard = QPointer<HostWindowFinder>(this), run = m_run](const ActionResult &pressed) {
             if (!guard)
                 return;
             m_asking = false;
-            onPressAnswered(pressed);
+            // Another GTA2 start since: this press is not its news.
+            if (run == m_run)
+                onPressAnswered(pressed);
         });
     } catch (const std::exception &e) {
         const int line = failureLine(e);
