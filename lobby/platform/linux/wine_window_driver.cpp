@@ -61,12 +61,14 @@ std::optional<WindowDriver::Window> WineWindowDriver::findWindow(const QStringLi
 
 void WineWindowDriver::findWindowLater(const QStringList &titles, std::function<void(std::optional<Window>)> done)
 {
-    auto [line, asked] = findRequest(titles);
-    if (asked.isEmpty()) {
+    const auto request = findRequest(titles);
+    if (request.second.isEmpty()) {
         done(std::nullopt);
         return;
     }
-    m_helper->post(line, 0, &m_context, [asked, done = std::move(done)](const WineHelperClient::Answer &answer) { done(foundWindow(answer, asked)); });
+    m_helper->post(request.first, 0, &m_context, [asked = request.second, done = std::move(done)](const WineHelperClient::Answer &answer) {
+        done(foundWindow(answer, asked));
+    });
 }
 
 ActionResult WineWindowDriver::bringToFront(const Window &window)
