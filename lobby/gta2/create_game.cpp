@@ -324,12 +324,8 @@ void CreateGame::testSinglePlayer(int row, const QString &version)
             if (!guard)
                 return;
             m_testStarting = false;
-            try {
-                if (!started.ok)
-                    throw LobbyError(started.reason);
-            } catch (const std::exception &e) {
-                reportTestFailure(e);
-            }
+            if (!started.ok)
+                reportTestFailure(LobbyError(started.reason));
         });
     } catch (const std::exception &e) {
         reportTestFailure(e);

@@ -73,12 +73,8 @@ void Gta2Starter::host(const HostOffer &offer)
         m_finder.start(addOn);
         m_chat.show(ChatColour::Olive, QStringLiteral("hosting game ") + offer.mapDescription);
         const auto reportFailure = [this](const ActionResult &started) {
-            try {
-                if (!started.ok)
-                    throw LobbyError(started.reason);
-            } catch (const std::exception &e) {
-                reportHostFailure(e);
-            }
+            if (!started.ok)
+                reportHostFailure(LobbyError(started.reason));
         };
         if (addOn)
             start(addOnPath(), addOnParameters(AddOnMode::Host, offer.comment), reportFailure);
@@ -127,14 +123,13 @@ void Gta2Starter::join(const QString &address, const QString &comment, std::func
             m_controls.setCreateGameEnabled(false);
             m_gta2.writeNetworkSettings(address);
             const auto goOn = [this, finish](const ActionResult &started) {
-                try {
-                    if (!started.ok)
-                        throw LobbyError(started.reason);
-                    finish(started);
-                } catch (const std::exception &e) {
-                    reportJoinFailure(e);
-                    finish(ActionResult::failed(failureText(e)));
+                if (!started.ok) {
+                    const LobbyError failure(started.reason);
+                    reportJoinFailure(failure);
+                    finish(ActionResult::failed(failureText(failure)));
+                    return;
                 }
+                finish(started);
             };
             if (addOnUsed())
                 start(addOnPath(), addOnParameters(AddOnMode::Join, comment.isEmpty() ? QStringLiteral("-") : comment), goOn);

@@ -41,32 +41,36 @@ void HostWindowFinder::onFindTick()
     if (m_asking)
         return;
     m_asking = true;
-    m_windows.findWindowLater(networkWindowTitles(), [this, guard = QPointer<HostWindowFinder>(this), run = m_run](std::optional<WindowDriver::Window> window) {
-        if (!guard)
-            return;
-        m_asking = false;
-        if (run == m_run)
-            onLookAnswered(window);
-    });
+    try {
+        m_windows.findWindowLater(networkWindowTitles(), [this, guard = QPointer<HostWindowFinder>(this), run = m_run](std::optional<WindowDriver::Window> window) {
+            if (!guard)
+                return;
+            m_asking = false;
+            if (run == m_run)
+                onLookAnswered(window);
+        });
+    } catch (const std::exception &e) {
+        reportTickError(e);
+    }
 }
 
 void HostWindowFinder::onLookAnswered(const std::optional<WindowDriver::Window> &window)
 {
+    if (!window) {
+        if (--m_ticksLeft <= 0) {
+            stop();
+            m_chat.show(ChatColour::Red, QStringLiteral("GTA2's network window did not appear, so your game was not created.  "
+                                                        "Launch it again from Create Game."));
+        }
+        return;
+    }
+    stop();
+    if (m_addOnPresses) {
+        emit windowHandled();
+        return;
+    }
+    m_asking = true;
     try {
-        if (!window) {
-            if (--m_ticksLeft <= 0) {
-                stop();
-                m_chat.show(ChatColour::Red, QStringLiteral("GTA2's network window did not appear, so your game was not created.  "
-                                                            "Launch it again from Create Game."));
-            }
-            return;
-        }
-        stop();
-        if (m_addOnPresses) {
-            emit windowHandled();
-            return;
-        }
-        m_asking = true;
         m_windows.sendAltCLater(*window, [this, guard = QPointer<HostWindowFinder>(this), run = m_run](const ActionResult &pressed) {
             if (!guard)
                 return;
@@ -76,10 +80,17 @@ void HostWindowFinder::onLookAnswered(const std::optional<WindowDriver::Window> 
                 onPressAnswered(pressed);
         });
     } catch (const std::exception &e) {
-        const int line = failureLine(e);
-        m_chat.show(ChatColour::Black, QStringLiteral("timerFindHostWindow error: Line ") + QString::number(line) + QLatin1Char(' ') + failureText(e));
-        m_report(QStringLiteral("timerFindHostWindow error:") + failureText(e) + QString::number(line));
+        reportTickError(e);
     }
+}
+
+// A driver that failed outright: told, and the next tick may ask again.
+void HostWindowFinder::reportTickError(const std::exception &e)
+{
+    m_asking = false;
+    const int line = failureLine(e);
+    m_chat.show(ChatColour::Black, QStringLiteral("timerFindHostWindow error: Line ") + QString::number(line) + QLatin1Char(' ') + failureText(e));
+    m_report(QStringLiteral("timerFindHostWindow error:") + failureText(e) + QString::number(line));
 }
 
 void HostWindowFinder::onPressAnswered(const ActionResult &pressed)

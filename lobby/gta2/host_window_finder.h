@@ -43,6 +43,7 @@ signals:
 private:
     void onLookAnswered(const std::optional<WindowDriver::Window> &window);
     void onPressAnswered(const ActionResult &pressed);
+    void reportTickError(const std::exception &e);
 
     WindowDriver &m_windows;
     ChatSink &m_chat;

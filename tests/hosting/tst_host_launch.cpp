@@ -335,7 +335,7 @@ void HostLaunchTest::aStartThatFailsIsReported()
     else
         world.createGame().launch(entries(), 0, version);
 
-    const int line = sourceLine(file, u"throw LobbyError(started.reason);"_s);
+    const int line = sourceLine(file, u"Failure(LobbyError(started.reason));"_s);
     QVERIFY(line > 0);
     QVERIFY2(world.harness.chatContains(message.arg(line)), qPrintable(world.harness.chatTexts().join(u'\n')));
     QVERIFY(!world.lobby().hostWindowFinder().isRunning());

@@ -4,6 +4,7 @@
 #include "fake_window_driver.h"
 
 #include "common/chat_sink.h"
+#include "common/lobby_error.h"
 #include "gta2/host_window_finder.h"
 
 #include <QSignalSpy>
@@ -19,6 +20,27 @@ public:
     void show(ChatColour colour, const QString &text) override { lines << chatColourName(colour) + u'|' + text; }
 };
 
+// Windows that answer only when the test says so, as Wine's do: the finder's looks and presses wait.
+class HeldWindowDriver : public FakeWindowDriver {
+public:
+    QList<std::function<void()>> held; // each releases one answer
+    int looks = 0;
+    bool broken = false; // looking throws, as a driver that fails outright
+
+    void findWindowLater(const QStringList &wanted, std::function<void(std::optional<Window>)> done) override
+    {
+        if (broken)
+            throw LobbyError(u"no windows"_s);
+        ++looks;
+        held << [this, wanted, done] { done(findWindow(wanted)); };
+    }
+    void sendAltCLater(const Window &window, std::function<void(ActionResult)> done) override
+    {
+        held << [this, window, done] { done(sendAltC(window)); };
+    }
+    void answer() { held.takeFirst()(); }
+};
+
 } // namespace
 
 class HostWindowFinderTest : public QObject {
@@ -29,6 +51,7 @@ private slots:
     void tick();
     void givesUpWithoutAWindow_data();
     void givesUpWithoutAWindow();
+    void answersThatComeLater();
 };
 
 void HostWindowFinderTest::tick_data()
@@ -109,6 +132,54 @@ void HostWindowFinderTest::givesUpWithoutAWindow()
         finder.onFindTick();
     QCOMPARE(finder.isRunning(), stillLooking);
     QCOMPARE(shown.lines, chat);
+}
+
+// The windows answer later: a tick while a look waits asks nothing more, an answer meant for a search
+// that has stopped or started again presses nothing, and a driver that fails outright is told, and
+// asked again on the next tick.
+void HostWindowFinderTest::answersThatComeLater()
+{
+    HeldWindowDriver windows;
+    RecordingChat shown;
+    HostWindowFinder finder(windows, shown, [](const QString &) {});
+    QSignalSpy handled(&finder, &HostWindowFinder::windowHandled);
+
+    finder.start(false);
+    finder.onFindTick();
+    finder.onFindTick();
+    QCOMPARE(windows.looks, 1);
+    windows.titles = {u"Network GTA2"_s};
+    finder.stop(); // GTA2 ended meanwhile
+    windows.answer();
+    QVERIFY(windows.held.isEmpty());
+    QCOMPARE(windows.actions, QStringList());
+
+    finder.start(false);
+    finder.onFindTick();
+    finder.start(false); // another launch before the answer
+    windows.answer();
+    QVERIFY(windows.held.isEmpty());
+    QVERIFY(finder.isRunning());
+    finder.onFindTick();
+    windows.answer(); // the window is there: pressed
+    QVERIFY(!finder.isRunning());
+    finder.start(false); // a new launch while the press waits
+    windows.answer();
+    QCOMPARE(windows.actions, QStringList{u"altc Network GTA2"_s});
+    QCOMPARE(handled.count(), 0);
+    finder.onFindTick();
+    windows.answer();
+    windows.answer();
+    QCOMPARE(handled.count(), 1);
+
+    windows.broken = true;
+    finder.start(false);
+    finder.onFindTick();
+    finder.onFindTick();
+    QCOMPARE(shown.lines.size(), 2);
+    QVERIFY(shown.lines.constFirst().startsWith(u"Black|timerFindHostWindow error: Line "_s));
+    QVERIFY(shown.lines.constFirst().endsWith(u" no windows"_s));
+    QVERIFY(finder.isRunning());
 }
 
 QTEST_GUILESS_MAIN(HostWindowFinderTest)
