@@ -36,7 +36,7 @@ void TestWineUnavailable::toldOnceAndEmpty_data()
 {
     QTest::addColumn<QByteArray>("wineScript"); // empty: no wine on PATH at all
     QTest::addColumn<bool>("missing"); // told to install Wine; else that Wine is not answering
-    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("why"); // null: nothing is told
     QTest::addColumn<RegistryBackend::DeleteResult>("removed");
     const auto notOpened = RegistryBackend::DeleteResult::KeyNotOpenable;
     QTest::newRow("missing") << QByteArray() << true << QStringLiteral("\"wine\" was not found") << notOpened;
@@ -44,9 +44,10 @@ void TestWineUnavailable::toldOnceAndEmpty_data()
     QTest::newRow("silent") << QByteArray("#!/bin/sh\nexec /bin/sleep 30\n") << false << QStringLiteral("it stopped on \"delete\"") << notOpened;
     QTest::newRow("fails at once") << QByteArray("#!/bin/sh\necho 'wine: could not load kernel32.dll' >&2\nexit 1\n") << true
                                    << QStringLiteral("ended with code 1") << notOpened;
-    // Ends after each answer, which is no answer to anything.
-    QTest::newRow("talks nonsense then ends") << QByteArray("#!/bin/sh\necho garbage\nexit 0\n") << false << QString()
-                                              << RegistryBackend::DeleteResult::ValueNotDeleted;
+    // Answers the write with nonsense, then ends on the delete without an answer: the write is refused,
+    // the delete finds nothing, and the next request would start the helper again.
+    QTest::newRow("talks nonsense then ends") << QByteArray("#!/bin/sh\nread l; echo garbage\nread l; exit 0\n") << false << QString()
+                                              << notOpened;
 }
 
 void TestWineUnavailable::toldOnceAndEmpty()
@@ -86,8 +87,13 @@ void TestWineUnavailable::toldOnceAndEmpty()
                             {RegType::Dword, 10u}));
     QCOMPARE(registry.remove(RegRoot::LocalMachine, QStringLiteral("software\\x"), QStringLiteral("y")), removed);
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-    // A helper that ended after its answer is seen ending from the event loop.
-    QTRY_VERIFY(registry.unavailable());
+    if (why.isNull()) {
+        // A helper that ends after it has answered is started again, not given up: nothing to tell yet.
+        QVERIFY(!registry.unavailable());
+        QVERIFY(lines.isEmpty());
+        return;
+    }
+    QVERIFY(registry.unavailable());
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].startsWith(missing ? WineGta2Registry::missingWineText() : QStringLiteral("Wine is not answering")), qPrintable(lines[0]));
     QVERIFY2(lines[0].contains(why), qPrintable(lines[0]));
