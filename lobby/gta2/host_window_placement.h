@@ -9,8 +9,11 @@ struct HostWindowPlacement {
     static constexpr int kMaximised = 2;
     static constexpr int kDefaultHeight = 6500; // below kMinHeight the stored height is not used
     static constexpr int kMinHeight = 1000;
-    static constexpr int kDefaultWidth = 7000;  // below kMinWidth the stored width is not used
-    static constexpr int kMinWidth = 6195;
+    // The window's design width, which shows every control, the status box included. Below kMinWidth
+    // the stored width is not used: the status box would be cut (a width of 7000 was once stored by
+    // default).
+    static constexpr int kDefaultWidth = 11850;
+    static constexpr int kMinWidth = 8600;
 
     int state = 0; // 0 normal, 1 minimised, 2 maximised
     int height = kDefaultHeight;

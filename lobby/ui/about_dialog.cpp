@@ -1,7 +1,6 @@
 #include "about_dialog.h"
 
 #include "common/app_info.h"
-#include "ui/twip_scale.h"
 
 #include <QCursor>
 #include <QDesktopServices>
@@ -53,9 +52,6 @@ AboutDialog::AboutDialog(const QString &helpSite, QWidget *parent)
     if (parent)
         setWindowIcon(parent->windowIcon());
 
-    const TwipScale s = TwipScale::forWidget(parent);
-    setFixedSize(s.toPixelsX(4605), s.toPixelsY(2190));
-
     QFont creditFont(QStringLiteral("Tahoma"));
     creditFont.setPointSizeF(9.75);
     creditFont.setBold(true);
@@ -70,19 +66,23 @@ AboutDialog::AboutDialog(const QString &helpSite, QWidget *parent)
         line->setObjectName(QStringLiteral("lblCredit") + QString::number(i + 1));
         line->setTextFormat(Qt::PlainText);
         line->setFont(creditFont);
-        line->setGeometry(s.toPixelsX(120), s.toPixelsY(top), s.toPixelsX(4365), s.toPixelsY(255));
+        m_layout.place(line, 120, top, 4365, 255);
         top += 300;
     }
 
     auto *link = new LinkLabel(helpSite, this, [this] { openHelpSite(); });
     link->setObjectName(QStringLiteral("lblHelpSite"));
-    link->setGeometry(s.toPixelsX(120), s.toPixelsY(1080), s.toPixelsX(4365), s.toPixelsY(255));
+    m_layout.place(link, 120, 1080, 4365, 255);
 
     auto *close = new QPushButton(QStringLiteral("&Whatever"), this);
     close->setObjectName(QStringLiteral("cmdWhatever"));
     close->setDefault(true);
-    close->setGeometry(s.toPixelsX(3000), s.toPixelsY(1560), s.toPixelsX(1485), s.toPixelsY(420));
+    m_layout.place(close, 3000, 1560, 1485, 420);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    m_layout.growToFitText();
+    const TwipScale s = m_layout.scale();
+    setFixedSize(s.toPixelsX(4605), s.toPixelsY(2190));
 }
 
 void AboutDialog::openHelpSite()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/twip_layout.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -14,4 +16,5 @@ private:
     void openHelpSite();
 
     QString m_helpSite;
+    TwipLayout m_layout{this};
 };

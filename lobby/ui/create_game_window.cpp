@@ -2,6 +2,7 @@
 
 #include "core/lobby.h"
 #include "gta2/create_game.h"
+#include "ui/on_screen.h"
 #include "ui/slash_free_validator.h"
 #include "ui/twip_scale.h"
 
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,15 +46,10 @@ CreateGameWindow::CreateGameWindow(Lobby &lobby, QWidget *parent)
     if (parent)
         setWindowIcon(parent->windowIcon());
     buildControls();
-    const TwipScale s = TwipScale::forWidget(this);
+    m_layout.growToFitText();
+    const TwipScale s = scale();
     resize(s.toPixelsX(kDesignWidth), s.toPixelsY(kDesignHeight));
     bindCore();
-}
-
-void CreateGameWindow::place(QWidget *widget, int left, int top, int width, int height)
-{
-    const TwipScale s = TwipScale::forWidget(this);
-    widget->setGeometry(s.toPixelsX(left), s.toPixelsY(top), s.toPixelsX(width), s.toPixelsY(height));
 }
 
 void CreateGameWindow::buildControls()
@@ -59,26 +57,26 @@ void CreateGameWindow::buildControls()
     auto label = [this](const QString &text, QWidget *parent, QWidget *buddy, int left, int top, int width) {
         auto *l = new QLabel(text, parent);
         l->setBuddy(buddy);
-        place(l, left, top, width, 255);
+        m_layout.place(l, left, top, width, 255);
         return l;
     };
     auto lineEdit = [this](const char *name, QWidget *parent, int left, int top, int width) {
         auto *edit = new QLineEdit(parent);
         edit->setObjectName(QLatin1String(name));
-        place(edit, left, top, width, 285);
+        m_layout.place(edit, left, top, width, 285);
         return edit;
     };
     auto button = [this](const char *name, const QString &text, int top) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(QLatin1String(name));
-        place(b, 4800, top, 1935, 495);
+        m_layout.place(b, 4800, top, 1935, 495);
         return b;
     };
     auto frame = [this](int top, int width) {
         auto *f = new QFrame(this);
         f->setFrameShape(QFrame::Box);
         f->setFrameShadow(QFrame::Sunken);
-        place(f, 120, top, width, 735);
+        m_layout.place(f, 120, top, width, 735);
         return f;
     };
     // The lobby's messages separate their fields with "/", so the texts that travel in them refuse it.
@@ -92,7 +90,7 @@ void CreateGameWindow::buildControls()
     m_version = new QComboBox(this);
     m_version->setObjectName(QStringLiteral("cboGTA2version"));
     m_version->setEditable(false);
-    place(m_version, 1440, 600, 855, 315);
+    m_layout.place(m_version, 1440, 600, 855, 315);
     label(QStringLiteral("GTA2 version:"), this, m_version, 120, 630, 1275);
 
     m_launch = button("cmdLaunchGTA2", QStringLiteral("&Launch GTA2 multiplayer"), 600);
@@ -101,7 +99,7 @@ void CreateGameWindow::buildControls()
     QFrame *passwordFrame = frame(1080, 3255);
     m_passwordOn = new QCheckBox(QStringLiteral("Password protect game"), passwordFrame);
     m_passwordOn->setObjectName(QStringLiteral("chkHostPassword"));
-    place(m_passwordOn, 120, 120, 3015, 255);
+    m_layout.place(m_passwordOn, 120, 120, 3015, 255);
     m_password = lineEdit("txtHostPassword", passwordFrame, 1080, 375, 2055);
     m_password->setEchoMode(QLineEdit::Password);
     label(QStringLiteral("&Password:"), passwordFrame, m_password, 120, 405, 900);
@@ -112,7 +110,7 @@ void CreateGameWindow::buildControls()
     QFrame *hamachiFrame = frame(1920, 6615);
     m_hamachiOn = new QCheckBox(QStringLiteral("&Hamachi (Tick this if you are hosting your game on Hamachi)"), hamachiFrame);
     m_hamachiOn->setObjectName(QStringLiteral("chkHamachi"));
-    place(m_hamachiOn, 120, 120, 6375, 255);
+    m_layout.place(m_hamachiOn, 120, 120, 6375, 255);
     m_hamachiNetwork = lineEdit("txtHamachiNetwork", hamachiFrame, 1830, 375, 1815);
     m_hamachiNetwork->setValidator(noSlash);
     label(QStringLiteral("Hamachi Network name:"), hamachiFrame, m_hamachiNetwork, 120, 405, 1695);
@@ -123,14 +121,15 @@ void CreateGameWindow::buildControls()
     m_selectedMap = new QLabel(this);
     m_selectedMap->setObjectName(QStringLiteral("lblSelectedMap"));
     m_selectedMap->setTextFormat(Qt::PlainText); // descriptions come from downloaded map files
-    place(m_selectedMap, 1320, 2760, 4455, 255);
-    label(QStringLiteral("Selected Map:"), this, nullptr, 120, 2760, 1155);
+    // The row ends where the map list begins.
+    m_layout.place(m_selectedMap, 1320, 2745, 4455, 255);
+    label(QStringLiteral("Selected Map:"), this, nullptr, 120, 2745, 1155);
 
     m_status = new QPlainTextEdit(this);
     m_status->setObjectName(QStringLiteral("txtStatus"));
     m_status->setReadOnly(true);
     m_status->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    place(m_status, 6840, 120, 3495, 2535);
+    m_layout.place(m_status, 6840, 120, 3495, 2535);
 
     m_maps = new QTreeWidget(this);
     m_maps->setObjectName(QStringLiteral("lvMaps"));
@@ -148,7 +147,7 @@ void CreateGameWindow::buildControls()
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     m_maps->setPalette(palette);
-    place(m_maps, 120, 3000, 6615, 3375);
+    m_layout.place(m_maps, 120, 3000, 6615, 3375);
 }
 
 void CreateGameWindow::bindCore()
@@ -191,6 +190,9 @@ void CreateGameWindow::fillMaps()
     m_maps->clear();
     m_maps->setColumnCount(columns);
     m_maps->setHeaderLabels(maps.headers());
+    QHeaderView *header = m_maps->header();
+    for (int column = 0; column < columns; ++column)
+        header->resizeSection(column, std::max(header->defaultSectionSize(), header->sectionSizeHint(column)));
     QList<QTreeWidgetItem *> items;
     for (int row = 0; row < maps.rowCount(); ++row)
         items.append(new QTreeWidgetItem(maps.row(row).mid(0, columns)));
@@ -257,30 +259,30 @@ void CreateGameWindow::applyPlacement()
     m_pendingOuterTwips.reset();
     setWindowState(Qt::WindowNoState);
     // The size and place are set even for a maximised window: they are what it restores to.
-    const TwipScale s = TwipScale::forWidget(this);
-    resize(QSize(s.toPixelsX(placement.width), s.toPixelsY(placement.height)) - frameExtra());
-    if (placement.left || placement.top) {
-        QPoint at = pos();
-        if (placement.left)
-            at.setX(s.toPixelsX(*placement.left));
-        if (placement.top)
-            at.setY(s.toPixelsY(*placement.top));
-        move(at);
-    }
+    const TwipScale s = scale();
+    QPoint at = pos();
+    if (placement.left)
+        at.setX(s.toPixelsX(*placement.left));
+    if (placement.top)
+        at.setY(s.toPixelsY(*placement.top));
+    const QRect kept = keptOnScreen(QRect(at, QSize(s.toPixelsX(placement.width), s.toPixelsY(placement.height))), screen());
+    resize(kept.size() - frameExtra());
+    if (placement.left || placement.top || kept.topLeft() != at)
+        move(kept.topLeft());
     if (placement.maximised()) {
         setWindowState(Qt::WindowMaximized);
         return;
     }
     // The stored size is the outer one: without a frame yet, it is applied again once there is one.
     if (frameExtra().isNull())
-        m_pendingOuterTwips = QSize(placement.width, placement.height);
+        m_pendingOuterTwips = QSize(s.toTwipsX(kept.width()), s.toTwipsY(kept.height()));
 }
 
 void CreateGameWindow::applyPendingOuterSize()
 {
     if (!m_pendingOuterTwips || !isVisible() || frameExtra().isNull())
         return;
-    const TwipScale s = TwipScale::forWidget(this);
+    const TwipScale s = scale();
     const QSize outer(s.toPixelsX(m_pendingOuterTwips->width()), s.toPixelsY(m_pendingOuterTwips->height()));
     m_pendingOuterTwips.reset();
     if (!isMaximized() && !isMinimized())
@@ -297,7 +299,7 @@ void CreateGameWindow::storePlacement()
     HostWindowPlacement placement = m_createGame.placement();
     placement.state = isMaximized() ? HostWindowPlacement::kMaximised : (isMinimized() ? kMinimised : kNormal);
     if (placement.state == kNormal) {
-        const TwipScale s = TwipScale::forWidget(this);
+        const TwipScale s = scale();
         const QRect outer = frameGeometry();
         placement.width = s.toTwipsX(outer.width());
         placement.height = s.toTwipsY(outer.height());
@@ -309,7 +311,7 @@ void CreateGameWindow::storePlacement()
 
 void CreateGameWindow::layoutPass()
 {
-    const TwipScale s = TwipScale::forWidget(this);
+    const TwipScale s = scale();
     const QRect outer = frameGeometry();
     const int width = s.toTwipsX(outer.width());
     const int height = s.toTwipsY(outer.height());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gta2/host_entries.h"
+#include "ui/twip_layout.h"
 
 #include <QDialog>
 #include <QSize>
@@ -25,6 +26,9 @@ class CreateGameWindow : public QDialog {
 public:
     CreateGameWindow(Lobby &lobby, QWidget *parent);
 
+    // The window's unit for the design's twips, grown to fit its texts.
+    TwipScale scale() const { return m_layout.scale(); }
+
 protected:
     // Every way of closing passes here (close box, Escape, a launch): the placement is stored.
     void done(int result) override;
@@ -47,11 +51,11 @@ private:
     int selectedRow() const;
     HostEntries enteredEntries() const;
     QString chosenVersion() const;
-    void place(QWidget *widget, int left, int top, int width, int height);
     QSize frameExtra() const;
 
     Lobby &m_lobby;
     CreateGame &m_createGame;
+    TwipLayout m_layout{this};
 
     QLineEdit *m_comment = nullptr;
     QComboBox *m_version = nullptr;

@@ -18,6 +18,7 @@
 #include "ui/chat_view.h"
 #include "ui/create_game_window.h"
 #include "ui/edit_menu.h"
+#include "ui/on_screen.h"
 #include "ui/settings_dialog.h"
 #include "ui/tray_icon.h"
 #include "ui/stored_geometry.h"
@@ -36,8 +37,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeView>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +52,8 @@ constexpr int kTopicTop = 2800;
 constexpr int kLineHeight = 270; // topic line and chat input
 constexpr int kMinWidth = 8000;
 constexpr int kMinHeight = 5000;
+constexpr int kDefaultWidth = 11610;
+constexpr int kDefaultHeight = 6705;
 
 QString columnWidthName(int column)
 {
@@ -81,6 +88,24 @@ void prepareList(QTreeView *view)
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+// How wide a games list column must be for its usual content: a 15-character nick after its flag
+// (measured in capital X, a wide letter), a version, a ping.
+int usualContentWidth(const QTreeView *view, int column)
+{
+    const QFontMetrics metrics = view->fontMetrics();
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    switch (column) {
+    case 0:
+        return view->iconSize().width() + margins + metrics.horizontalAdvance(QString(15, QLatin1Char('X'))) + margins;
+    case 2:
+        return metrics.horizontalAdvance(QStringLiteral("11.44")) + margins;
+    case 3:
+        return metrics.horizontalAdvance(QStringLiteral("999")) + margins;
+    default:
+        return 0;
+    }
+}
+
 Qt::SortOrder toggled(Qt::SortOrder order)
 {
     return order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -100,11 +125,11 @@ MainWindow::MainWindow(Lobby &lobby, QWidget *parent)
     buildControls();
     buildMenus();
     loadFlags();
+    m_layout.growToFitText();
     prepareColumns();
     bindCore();
 
-    const TwipScale s = scale();
-    resize(s.toPixelsX(11610), s.toPixelsY(6705));
+    resize(defaultSize());
     restoreGeometry();
 
     m_focusTimer.setInterval(200);
@@ -122,12 +147,6 @@ MainWindow::~MainWindow()
     m_lobby.games().setFlagImages(nullptr);
 }
 
-void MainWindow::place(QWidget *widget, int left, int top, int width, int height)
-{
-    const TwipScale s = scale();
-    widget->setGeometry(s.toPixelsX(left), s.toPixelsY(top), s.toPixelsX(width), s.toPixelsY(height));
-}
-
 void MainWindow::buildControls()
 {
     m_client = new QWidget(this);
@@ -138,7 +157,7 @@ void MainWindow::buildControls()
         auto *b = new QPushButton(caption, m_client);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
-        place(b, left, 120, width, 375);
+        m_layout.place(b, left, 120, width, 375);
         return b;
     };
     m_connect = button("cmdConnect", QStringLiteral("Sign &In"), 120, 1935);
@@ -153,13 +172,13 @@ void MainWindow::buildControls()
     m_frameLine->setObjectName(QStringLiteral("Frame1"));
     m_frameLine->setFrameShape(QFrame::HLine);
     m_frameLine->setFrameShadow(QFrame::Sunken);
-    place(m_frameLine, -50, 0, 11610, 30);
+    m_layout.place(m_frameLine, 0, 0, kDefaultWidth, 30);
 
     m_games = new QTreeView(m_client);
     m_games->setObjectName(QStringLiteral("lvLB0"));
     prepareList(m_games);
     m_games->setModel(&m_lobby.games());
-    place(m_games, 0, kListTop, 8000, kGamesListHeight);
+    m_layout.place(m_games, 0, kListTop, 8000, kGamesListHeight);
 
     m_players = new QTreeView(m_client);
     m_players->setObjectName(QStringLiteral("lvLB1"));
@@ -174,6 +193,7 @@ void MainWindow::buildControls()
     m_topic->setAlignment(Qt::AlignCenter);
     m_topic->setFont(lineFont());
     m_topic->setFocusPolicy(Qt::ClickFocus);
+    m_layout.place(m_topic, 0, kTopicTop, 8000, kLineHeight);
 
     m_history = new ChatView(m_client);
     m_history->setObjectName(QStringLiteral("txtChatHistory"));
@@ -181,6 +201,7 @@ void MainWindow::buildControls()
     m_input = new QLineEdit(m_client);
     m_input->setObjectName(QStringLiteral("txtChatbox"));
     m_input->setFont(lineFont());
+    m_layout.place(m_input, 0, kTopicTop + 2 * kLineHeight, 8000, kLineHeight);
     // Grey (the colour of grey text) while signed out, the usual background once usable.
     QPalette palette = m_input->palette();
     palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Disabled, QPalette::WindowText));
@@ -260,6 +281,8 @@ void MainWindow::prepareColumns()
     // Columns are set while the lists do not draw, so they do not repaint column by column.
     m_games->setUpdatesEnabled(false);
     m_players->setUpdatesEnabled(false);
+    // Each column opens at its stored or designed width, and at least as wide as its header and its
+    // usual content.
     QHeaderView *games = m_games->header();
     for (int column = 0; column < games->count() && column < int(std::size(kGamesColumnWidths)); ++column) {
         int width = kGamesColumnWidths[column];
@@ -267,17 +290,29 @@ void MainWindow::prepareColumns()
         const int stored = m_lobby.settings().displayText(columnWidthName(column + 1)).toInt(&ok);
         if (ok && stored > 1)
             width = stored;
-        games->resizeSection(column, s.toPixelsX(width));
+        games->resizeSection(column, std::max({s.toPixelsX(width), games->sectionSizeHint(column), usualContentWidth(m_games, column)}));
     }
     QHeaderView *players = m_players->header();
-    m_playerListWidth = 5;
+    int playersPixels = 0;
     for (int column = 0; column < players->count() && column < int(std::size(kPlayerColumnWidths)); ++column) {
-        players->resizeSection(column, s.toPixelsX(kPlayerColumnWidths[column]));
-        m_playerListWidth += kPlayerColumnWidths[column];
+        players->resizeSection(column, std::max(s.toPixelsX(kPlayerColumnWidths[column]), players->sectionSizeHint(column)));
+        playersPixels += players->sectionSize(column);
     }
-    place(m_players, 8010, kListTop, m_playerListWidth, 4000);
+    m_playerListWidth = 5 + s.toTwipsX(playersPixels);
+    m_layout.place(m_players, 8010, kListTop, m_playerListWidth, 4000);
     m_games->setUpdatesEnabled(true);
     m_players->setUpdatesEnabled(true);
+}
+
+QSize MainWindow::defaultSize() const
+{
+    const TwipScale s = scale();
+    const int scrollBar = m_games->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_games);
+    const int allColumns = m_games->header()->length() + 2 * m_games->frameWidth() + scrollBar;
+    QSize size(std::max(s.toPixelsX(kDefaultWidth), allColumns + s.toPixelsX(10 + m_playerListWidth)), s.toPixelsY(kDefaultHeight));
+    if (const QScreen *screen = this->screen())
+        size = size.boundedTo(screen->availableSize());
+    return size;
 }
 
 void MainWindow::bindCore()
@@ -370,12 +405,16 @@ void MainWindow::restoreGeometry()
             pos.setX(s.toPixelsX(*g.left));
         if (g.top)
             pos.setY(s.toPixelsY(*g.top));
-        move(pos);
+        QSize outer = frameGeometry().size();
+        if (g.width)
+            outer.setWidth(s.toPixelsX(*g.width));
+        if (g.height)
+            outer.setHeight(s.toPixelsY(*g.height));
+        const QRect kept = keptOnScreen(QRect(pos, outer), screen());
+        move(kept.topLeft());
         if (g.width || g.height) {
-            const QSize outer(g.width ? *g.width : s.toTwipsX(frameGeometry().width()),
-                              g.height ? *g.height : s.toTwipsY(frameGeometry().height()));
-            m_restoredOuterTwips = outer;
-            resize(QSize(s.toPixelsX(outer.width()), s.toPixelsY(outer.height())) - frameExtra());
+            m_restoredOuterTwips = QSize(s.toTwipsX(kept.width()), s.toTwipsY(kept.height()));
+            resize(kept.size() - frameExtra());
         }
         if (g.windowState == 2)
             setWindowState(Qt::WindowMaximized);
@@ -433,14 +472,17 @@ void MainWindow::layoutPass()
             return;
         }
         const int inner = s.toTwipsY(m_client->height());
-        place(m_frameLine, -50, 0, width, 30);
-        const int gamesWidth = width - m_playerListWidth;
-        place(m_games, 0, kListTop, gamesWidth, kGamesListHeight);
-        place(m_topic, 0, kTopicTop, gamesWidth, kLineHeight);
+        // The lists share the width inside the frame, so the players list ends at the window's edge.
+        const int innerWidth = width - s.toTwipsX(frameExtra().width());
+        m_layout.place(m_frameLine, 0, 0, innerWidth, 30);
+        const int gamesWidth = innerWidth - m_playerListWidth - 10;
+        m_layout.place(m_games, 0, kListTop, gamesWidth, kGamesListHeight);
+        m_layout.place(m_topic, 0, kTopicTop, gamesWidth, kLineHeight);
         const int inputTop = inner - kLineHeight;
-        place(m_input, 0, inputTop, gamesWidth, kLineHeight);
-        place(m_history, 0, kTopicTop + kLineHeight, gamesWidth, inputTop - (kTopicTop + kLineHeight));
-        place(m_players, gamesWidth + 10, kListTop, m_playerListWidth, inputTop - kLineHeight);
+        m_layout.place(m_input, 0, inputTop, gamesWidth, kLineHeight);
+        m_layout.place(m_history, 0, kTopicTop + kLineHeight, gamesWidth, inputTop - (kTopicTop + kLineHeight));
+        // The players list reaches down to the window's bottom edge, level with the chat input.
+        m_layout.place(m_players, gamesWidth + 10, kListTop, m_playerListWidth, inner - kListTop);
     } catch (const std::exception &e) {
         const QString text = failureText(e);
         m_lobby.chat().show(ChatColour::Red, QStringLiteral("error during resize: ") + text + QStringLiteral(" , line: ") + QString::number(failureLine(e)));

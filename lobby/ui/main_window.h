@@ -2,7 +2,7 @@
 
 #include "common/chat_colour.h"
 #include "common/flag_images.h"
-#include "ui/twip_scale.h"
+#include "ui/twip_layout.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -30,8 +30,10 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Widths in twips of the games list's columns before any stored width applies.
-    static constexpr int kGamesColumnWidths[] = {1440, 400, 1000, 600, 2000, 3000, 2000, 1000, 2000, 1000};
+    // Widths in twips of the games list's columns before any stored width applies; a column whose
+    // header or usual content needs more gets more. Country, MMP file and comment are narrower than
+    // they once were, so that every column shows beside the players list on a 1366-pixel screen.
+    static constexpr int kGamesColumnWidths[] = {1440, 400, 1000, 600, 1500, 3000, 1400, 1000, 1600, 1000};
     static constexpr int kPlayerColumnWidths[] = {1900, 400, 800};
 
     explicit MainWindow(Lobby &lobby, QWidget *parent = nullptr);
@@ -41,11 +43,15 @@ public:
     void setSendOperation(std::function<QString(const QString &)> send) { m_send = std::move(send); }
 
     const FlagImages &flags() const { return m_flags; }
-    TwipScale scale() const { return TwipScale::forWidget(this); }
+    // The window's unit for the design's twips, grown to fit its texts.
+    TwipScale scale() const { return m_layout.scale(); }
     // Writes the geometry and the games list's column widths to the display key (part of the shutdown).
     void storeLayout();
     // The layout rules, run on every resize.
     void layoutPass();
+    // The size the window opens at with nothing stored: the design's, or wider where the games list's
+    // columns need it, within the screen.
+    QSize defaultSize() const;
 
     ChatView *chatHistory() const { return m_history; }
     QLineEdit *chatInput() const { return m_input; }
@@ -91,11 +97,11 @@ private:
     void openHelpFile();
     void showAbout();
     void openLink(const QUrl &url);
-    void place(QWidget *widget, int left, int top, int width, int height);
     QSize frameExtra() const;
     void applyRestoredOuterSize();
 
     Lobby &m_lobby;
+    TwipLayout m_layout{this};
     FlagImages m_flags;
     std::function<QString(const QString &)> m_send;
 

@@ -11,6 +11,8 @@ public:
     TwipScale(double dpiX = 96.0, double dpiY = 96.0) : m_dpiX(dpiX), m_dpiY(dpiY) {}
     // The dpi of the screen the widget is on (the primary screen before it has one).
     static TwipScale forWidget(const QWidget *widget);
+    // The same unit made larger: a window whose text needs more room than the design gave it.
+    TwipScale grown(double factorX, double factorY) const { return {m_dpiX * factorX, m_dpiY * factorY}; }
 
     int toPixelsX(int twips) const { return qRound(twips * m_dpiX / 1440.0); }
     int toPixelsY(int twips) const { return qRound(twips * m_dpiY / 1440.0); }

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -30,6 +31,7 @@
 namespace {
 
 constexpr int kAny = std::numeric_limits<int>::min();
+constexpr int kRightEdge = kAny + 1; // the outer frame ends at the screen's right edge
 // One pixel is 15 twips at 96 dpi: twip figures match within a pixel's rounding.
 constexpr int kPixel = 16;
 
@@ -119,7 +121,7 @@ public:
 
     QRect outerTwips() const
     {
-        const TwipScale s = TwipScale::forWidget(window);
+        const TwipScale s = window->scale();
         const QRect outer = window->frameGeometry();
         return {s.toTwipsX(outer.x()), s.toTwipsY(outer.y()), s.toTwipsX(outer.width()), s.toTwipsY(outer.height())};
     }
@@ -178,9 +180,16 @@ private slots:
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("maximised");
         QTest::newRow("height below the minimum") << QStringList{QStringLiteral("0"), QStringLiteral("900"), QString(), QString(), QString()}
-                                                  << kAny << kAny << 7000 << 6500 << false;
+                                                  << kAny << kAny << 11850 << 6500 << false;
         QTest::newRow("width below the minimum") << QStringList{QStringLiteral("0"), QString(), QStringLiteral("6000"), QString(), QString()}
-                                                 << kAny << kAny << 7000 << 6500 << false;
+                                                 << kAny << kAny << 11850 << 6500 << false;
+        // An earlier version stored 7000 by default, which cut the status box.
+        QTest::newRow("width of an earlier default") << QStringList{QStringLiteral("0"), QString(), QStringLiteral("7000"), QString(), QString()}
+                                                     << kAny << kAny << 11850 << 6500 << false;
+        // Stored on a larger screen: the window opens within this one.
+        QTest::newRow("off the screen") << QStringList{QStringLiteral("0"), QStringLiteral("7200"), QStringLiteral("9000"),
+                                                       QStringLiteral("90000"), QStringLiteral("-900")}
+                                        << kRightEdge << 0 << 9000 << 7200 << false;
         QTest::newRow("all stored") << QStringList{QStringLiteral("0"), QStringLiteral("7200"), QStringLiteral("9000"),
                                                    QStringLiteral("600"), QStringLiteral("450")}
                                     << 600 << 450 << 9000 << 7200 << false;
@@ -207,11 +216,16 @@ private slots:
             return;
         QTRY_VERIFY2(near(f.outerTwips().width(), width) && near(f.outerTwips().height(), height),
                      qPrintable(QStringLiteral("%1 x %2").arg(f.outerTwips().width()).arg(f.outerTwips().height())));
-        if (left != kAny)
+        if (left == kRightEdge) {
+            const QRect screen = f.window->screen()->availableGeometry();
+            QVERIFY(qAbs(f.window->frameGeometry().right() - screen.right()) <= 1);
+            QVERIFY(near(f.outerTwips().y(), top));
+        } else if (left != kAny) {
             QVERIFY(near(f.outerTwips().x(), left) && near(f.outerTwips().y(), top));
+        }
 
         // The lists follow the outer size.
-        const TwipScale s = TwipScale::forWidget(f.window);
+        const TwipScale s = f.window->scale();
         QVERIFY(near(s.toTwipsX(f.maps()->width()), width - 350));
         QVERIFY(near(s.toTwipsY(f.maps()->height()), height - 3450));
         const int statusWidth = s.toTwipsX(f.control<QPlainTextEdit>("txtStatus")->width());
@@ -222,7 +236,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.open());
-        const TwipScale s = TwipScale::forWidget(f.window);
+        const TwipScale s = f.window->scale();
         QPlainTextEdit *status = f.control<QPlainTextEdit>("txtStatus");
         const QSize extra = f.window->frameGeometry().size() - f.window->size();
         f.window->resize(QSize(s.toPixelsX(12000), s.toPixelsY(8000)) - extra);
@@ -250,7 +264,7 @@ private slots:
         QFETCH(bool, escape);
         Fixture f;
         QVERIFY(f.open());
-        const TwipScale s = TwipScale::forWidget(f.window);
+        const TwipScale s = f.window->scale();
         const QSize extra = f.window->frameGeometry().size() - f.window->size();
         f.window->resize(QSize(s.toPixelsX(9000), s.toPixelsY(7200)) - extra);
         f.window->move(s.toPixelsX(600), s.toPixelsY(450));

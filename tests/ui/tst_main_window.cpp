@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTreeView>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -66,6 +67,8 @@ QRect inTwips(const TwipScale &s, const QRect &px)
 }
 
 constexpr int kAny = std::numeric_limits<int>::min();
+constexpr int kDefault = kAny + 1; // the size the window opens at with nothing stored
+constexpr int kOnScreen = kAny + 2; // moved onto the screen, wherever it was stored
 
 // One pixel is 15 twips at 96 dpi: twip figures match within a pixel's rounding.
 constexpr int kPixel = 16;
@@ -115,9 +118,10 @@ private slots:
 
         const TwipScale s = w.scale();
         const QHeaderView *players = w.playersView()->header();
+        // The designed widths, or more where the header needs it.
         QCOMPARE(s.toTwipsX(players->sectionSize(0)), 1905); // 1900 twips as whole pixels
-        QVERIFY(qAbs(s.toTwipsX(players->sectionSize(1)) - 400) < kPixel);
-        QVERIFY(qAbs(s.toTwipsX(players->sectionSize(2)) - 800) < kPixel);
+        QVERIFY(s.toTwipsX(players->sectionSize(1)) > 400 - kPixel);
+        QVERIFY(s.toTwipsX(players->sectionSize(2)) > 800 - kPixel);
         QVERIFY(qAbs(s.toTwipsX(w.gamesView()->header()->sectionSize(5)) - 3000) < kPixel);
 
         QCOMPARE(actionTexts(menuNamed(w, QStringLiteral("&File"))),
@@ -185,9 +189,11 @@ private slots:
         QCOMPARE(input.width(), games.width());
         QCOMPARE(history.width(), games.width());
         QCOMPARE(topic.width(), games.width());
-        QVERIFY(qAbs(s.toTwipsX(games.width() + players.width()) - s.toTwipsX(w.frameGeometry().width())) <= 2 * kPixel);
+        QVERIFY(qAbs(s.toTwipsX(games.width() + players.width()) - s.toTwipsX(client->width())) <= 2 * kPixel);
+        QVERIFY(qAbs(players.right() + 1 - client->width()) <= 1); // the players list ends at the window's edge
+        QVERIFY(qAbs(players.bottom() + 1 - client->height()) <= 1);
         QVERIFY(players.left() >= games.right());
-        QCOMPARE(inTwips(s, games).top(), 600);
+        QVERIFY(qAbs(inTwips(s, games).top() - 600) < kPixel);
         QVERIFY(qAbs(inTwips(s, games).height() - 2200) < kPixel);
     }
 
@@ -203,17 +209,20 @@ private slots:
         QTest::newRow("all applied") << QStringList{QStringLiteral("Left=1500"), QStringLiteral("Top=900"), QStringLiteral("Width=9000"),
                                                     QStringLiteral("Height=6000"), QStringLiteral("WindowState=0")}
                                      << 1500 << 900 << 9000 << 6000 << false;
+        QTest::newRow("stored beyond the screen") << QStringList{QStringLiteral("Left=45000"), QStringLiteral("Top=30000"), QStringLiteral("Width=9000"),
+                                                                 QStringLiteral("Height=6000"), QStringLiteral("WindowState=0")}
+                                                  << kOnScreen << kOnScreen << 9000 << 6000 << false;
         QTest::newRow("height 800 ignored") << QStringList{QStringLiteral("Height=800"), QStringLiteral("WindowState=0")}
-                                            << kAny << kAny << 11610 << 6705 << false;
+                                            << kAny << kAny << kDefault << kDefault << false;
         QTest::newRow("left -30000 ignored") << QStringList{QStringLiteral("Left=-30000"), QStringLiteral("Top=600"), QStringLiteral("WindowState=0")}
-                                             << kAny << 600 << 11610 << 6705 << false;
+                                             << kAny << 600 << kDefault << kDefault << false;
         QTest::newRow("width above 50000 ignored") << QStringList{QStringLiteral("Width=50001"), QStringLiteral("WindowState=0")}
-                                                   << kAny << kAny << 11610 << 6705 << false;
+                                                   << kAny << kAny << kDefault << kDefault << false;
         QTest::newRow("not a number ignored") << QStringList{QStringLiteral("Width=wide"), QStringLiteral("WindowState=0")}
-                                              << kAny << kAny << 11610 << 6705 << false;
-        QTest::newRow("state 1 opens normal") << QStringList{QStringLiteral("WindowState=1")} << kAny << kAny << 11610 << 6705 << false;
-        QTest::newRow("state 2 opens maximized") << QStringList{QStringLiteral("WindowState=2")} << kAny << kAny << 11610 << 6705 << true;
-        QTest::newRow("no state opens maximized") << QStringList{} << kAny << kAny << 11610 << 6705 << true;
+                                              << kAny << kAny << kDefault << kDefault << false;
+        QTest::newRow("state 1 opens normal") << QStringList{QStringLiteral("WindowState=1")} << kAny << kAny << kDefault << kDefault << false;
+        QTest::newRow("state 2 opens maximized") << QStringList{QStringLiteral("WindowState=2")} << kAny << kAny << kDefault << kDefault << true;
+        QTest::newRow("no state opens maximized") << QStringList{} << kAny << kAny << kDefault << kDefault << true;
     }
 
     void storedGeometryRules()
@@ -239,10 +248,15 @@ private slots:
         // Before the window is shown it has no frame: its geometry is the outer one.
         const QRect g = inTwips(s, w.geometry());
         auto near = [](int a, int b) { return qAbs(a - b) < kPixel; };
-        QVERIFY2(left == kAny ? g.x() > -20000 : near(g.x(), left), qPrintable(QString::number(g.x())));
-        QVERIFY2(top == kAny ? g.y() > -20000 : near(g.y(), top), qPrintable(QString::number(g.y())));
-        QVERIFY2(near(g.width(), width), qPrintable(QString::number(g.width())));
-        QVERIFY2(near(g.height(), height), qPrintable(QString::number(g.height())));
+        if (left == kOnScreen)
+            QVERIFY(w.screen()->availableGeometry().contains(w.geometry()));
+        else
+            QVERIFY2(left == kAny ? g.x() > -20000 : near(g.x(), left), qPrintable(QString::number(g.x())));
+        if (top != kOnScreen)
+            QVERIFY2(top == kAny ? g.y() > -20000 : near(g.y(), top), qPrintable(QString::number(g.y())));
+        const QSize defaultSize = w.defaultSize();
+        QVERIFY2(near(g.width(), width == kDefault ? s.toTwipsX(defaultSize.width()) : width), qPrintable(QString::number(g.width())));
+        QVERIFY2(near(g.height(), height == kDefault ? s.toTwipsY(defaultSize.height()) : height), qPrintable(QString::number(g.height())));
 
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
