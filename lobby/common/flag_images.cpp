@@ -88,7 +88,13 @@ QIcon FlagImages::icon(int picture) const
     if (picture < 1 || picture > count())
         return {};
     QIcon &cached = m_icons[picture - 1];
-    if (cached.isNull())
-        cached = QIcon(QPixmap::fromImage(this->picture(picture)));
+    if (cached.isNull()) {
+        // Flags are small pixel pictures: on a screen scaled by 2 or 3 each pixel becomes a block, not
+        // a blur.
+        const QImage &image = this->picture(picture);
+        cached.addPixmap(QPixmap::fromImage(image));
+        for (int factor : {2, 3})
+            cached.addPixmap(QPixmap::fromImage(image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    }
     return cached;
 }

@@ -95,6 +95,29 @@ private slots:
         QCOMPARE(flags.image(6), first);                                // AL: not a picture
     }
 
+    void sharpOnScaledScreens_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("2") << 2.0;
+        QTest::newRow("3") << 3.0;
+    }
+
+    // Every device pixel of the flag drawn for a list row is one of the picture's own pixels.
+    void sharpOnScaledScreens()
+    {
+        QFETCH(qreal, ratio);
+        QTemporaryDir dir;
+        FlagImages flags;
+        flags.load(dir.path(), someCodes());
+        const QImage picture = flags.image(1).convertToFormat(QImage::Format_ARGB32);
+        const QImage drawn = flags.icon(1).pixmap(picture.size(), ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drawn.size(), picture.size() * ratio);
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                QVERIFY2(drawn.pixel(x, y) == picture.pixel(int(x / ratio), int(y / ratio)), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+
     void reloadReplacesThePictures()
     {
         QTemporaryDir dir;
