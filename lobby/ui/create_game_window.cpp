@@ -190,13 +190,16 @@ void CreateGameWindow::fillMaps()
     m_maps->clear();
     m_maps->setColumnCount(columns);
     m_maps->setHeaderLabels(maps.headers());
-    QHeaderView *header = m_maps->header();
-    for (int column = 0; column < columns; ++column)
-        header->resizeSection(column, std::max(header->defaultSectionSize(), header->sectionSizeHint(column)));
     QList<QTreeWidgetItem *> items;
     for (int row = 0; row < maps.rowCount(); ++row)
         items.append(new QTreeWidgetItem(maps.row(row).mid(0, columns)));
     m_maps->addTopLevelItems(items);
+    // Each column as wide as its header and its longest entry (GTA2 keeps at most 100 maps).
+    QHeaderView *header = m_maps->header();
+    for (int column = 0; column < columns; ++column) {
+        m_maps->resizeColumnToContents(column);
+        header->resizeSection(column, std::max({header->defaultSectionSize(), header->sectionSizeHint(column), header->sectionSize(column)}));
+    }
     // The view scrolls its current row into view when it shows.
     const int initial = m_createGame.initialRow();
     if (initial >= 0 && initial < m_maps->topLevelItemCount())
