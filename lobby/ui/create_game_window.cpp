@@ -4,7 +4,6 @@
 #include "gta2/create_game.h"
 #include "ui/on_screen.h"
 #include "ui/slash_free_validator.h"
-#include "ui/twip_scale.h"
 
 #include <QCheckBox>
 #include <QComboBox>
