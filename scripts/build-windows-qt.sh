@@ -216,9 +216,10 @@ step_patch() {
   patch -d "$work/qtbase" -p1 --forward <"$patch_file"
 }
 
+# Copied only when missing: a newer file would make a resumed build run CMake all over again.
 write_toolchain() {
   mkdir -p "$cache"
-  cp "$toolchain_src" "$toolchain"
+  cmp -s "$toolchain_src" "$toolchain" || cp "$toolchain_src" "$toolchain"
 }
 
 step_configure() {
