@@ -9,13 +9,14 @@ file(COPY "${BUILT}/flags" DESTINATION "${STAGE}")
 foreach(module Core Gui Widgets Network)
   file(COPY "${QT_BIN}/Qt6${module}.dll" DESTINATION "${STAGE}")
 endforeach()
-# The plugins Qt loads: the Windows platform, the native style, and TLS through Windows' own Schannel.
-foreach(plugin platforms/qwindows.dll styles/qwindowsvistastyle.dll tls/qschannelbackend.dll)
+# The plugins Qt loads: the Windows platform, GIF pictures (the flags), the native style, and TLS
+# through Windows' own Schannel. Without the first two the program shows no window or no flags.
+foreach(plugin platforms/qwindows.dll imageformats/qgif.dll styles/qwindowsvistastyle.dll tls/qschannelbackend.dll)
   get_filename_component(folder "${plugin}" DIRECTORY)
   if(EXISTS "${QT_PLUGINS}/${plugin}")
     file(COPY "${QT_PLUGINS}/${plugin}" DESTINATION "${STAGE}/${folder}")
-  elseif(plugin STREQUAL "platforms/qwindows.dll")
-    message(FATAL_ERROR "${QT_PLUGINS}/${plugin} is missing: the program cannot show a window without it")
+  elseif(plugin MATCHES "^(platforms|imageformats)/")
+    message(FATAL_ERROR "${QT_PLUGINS}/${plugin} is missing: the lobby needs it")
   endif()
 endforeach()
 # Qt looks for its plugins beside the program.
