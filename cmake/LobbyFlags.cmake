@@ -11,6 +11,10 @@ target_compile_definitions(lobby_flags INTERFACE
   QT_NO_FOREACH
   LOBBY_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
   LOBBY_VERSION_MINOR=${PROJECT_VERSION_MINOR})
+if(WIN32)
+  # The Win32 API in its wide-character form, lean headers and no min/max macros, from Windows 7 on.
+  target_compile_definitions(lobby_flags INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+endif()
 if(LOBBY_SANITIZE)
   target_compile_options(lobby_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(lobby_flags INTERFACE -fsanitize=address,undefined)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +23,21 @@ private slots:
         }
         SingleInstance later(folder);
         QVERIFY(later.acquire());
+    }
+
+    // A lock left behind by a copy whose process id the system has since given to this one (Wine
+    // does so after a restart) is taken over. (A lock held by a live copy is not: see above.)
+    void lockNamingThisProcessIsTakenOver()
+    {
+        QTemporaryDir dir;
+        QFile lock(dir.filePath(QStringLiteral("anywhere-lobby.lock")));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        // The process that holds it, the program's name, the machine: QLockFile's own format.
+        lock.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n' + QCoreApplication::applicationName().toUtf8()
+                   + '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+        lock.close();
+        SingleInstance instance(dir.path());
+        QVERIFY(instance.acquire());
     }
 
     // The real program: a second copy ends at once, silently; a copy that died leaves no hold.

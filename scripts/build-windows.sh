@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the Windows lobby and the zip a Windows player unzips and runs:
+#   scripts/build-windows.sh [build-dir]      (default: build-windows)
+# Qt for Windows comes from scripts/build-windows-qt.sh (built once into a cache, about 40 minutes on
+# two cores); the lobby is cross-built with MinGW-w64 against it. The zip's path is the last line of
+# stdout.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$root/build-windows}
+
+log() { printf '[build-windows] %s\n' "$*" >&2; }
+
+qt=$("$root/scripts/build-windows-qt.sh" | tail -1)
+[ -d "$qt" ] || { log "error: no Windows Qt at '$qt'"; exit 1; }
+
+log "configuring the lobby for Windows in $build (Qt: $qt)"
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DLOBBY_BUILD_TESTS=OFF -DLOBBY_BUILD_BENCH=OFF >&2
+log "building"
+cmake --build "$build" --target windows_zip >&2
+zip=$(find "$build" -maxdepth 1 -name 'anywhere-lobby-*-win64.zip' | head -1)
+[ -f "$zip" ] || { log "error: the zip was not made"; exit 1; }
+log "made $zip ($(du -h "$zip" | cut -f1))"
+echo "$zip"
