@@ -1,7 +1,9 @@
 #include "single_instance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 
 SingleInstance::SingleInstance(const QString &folder)
     : m_lock(QDir(folder).filePath(QStringLiteral("anywhere-lobby.lock")))
@@ -13,5 +15,16 @@ SingleInstance::SingleInstance(const QString &folder)
 bool SingleInstance::acquire()
 {
     QDir().mkpath(QFileInfo(m_lock.fileName()).absolutePath());
-    return m_lock.tryLock(0);
+    if (m_lock.tryLock(0))
+        return true;
+    // A copy that ended without removing its lock (a crash, a power cut) names its process id in it.
+    // When the system has since given that id to this very copy, which holds no lock yet, the lock
+    // looks alive but is stale: Wine hands out the same small ids after every restart.
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (m_lock.error() == QLockFile::LockFailedError && m_lock.getLockInfo(&pid, &host, &application)
+        && pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName())
+        return m_lock.removeStaleLockFile() && m_lock.tryLock(0);
+    return false;
 }
