@@ -29,6 +29,7 @@ add_custom_target(windows_zip
     -DQT_BIN=${LOBBY_QT_BIN}
     -DQT_PLUGINS=${LOBBY_QT_PLUGINS}
     "-DMINGW_RUNTIME=${LOBBY_MINGW_RUNTIME}"
+    -DSTRIP=${CMAKE_STRIP}
     -DSTAGE=${CMAKE_BINARY_DIR}/${LOBBY_ZIP_NAME}
     -DZIP=${CMAKE_BINARY_DIR}/${LOBBY_ZIP_NAME}.zip
     -P ${PROJECT_SOURCE_DIR}/cmake/make_windows_zip.cmake

@@ -1,5 +1,6 @@
 # Stages the Windows lobby's folder and packs it (run by the windows_zip target). Inputs: BUILT (the
-# build's bin folder), QT_BIN, QT_PLUGINS, MINGW_RUNTIME (a list), STAGE (the folder to fill), ZIP.
+# build's bin folder), QT_BIN, QT_PLUGINS, MINGW_RUNTIME (a list), STRIP (MinGW's strip), STAGE (the
+# folder to fill), ZIP.
 file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}")
 foreach(file anywhere-lobby.exe anywhere-lobby-sound.dll netpanel.exe netpanel.ini GTA2LB.txt)
@@ -23,6 +24,15 @@ endforeach()
 file(WRITE "${STAGE}/qt.conf" "[Paths]\nPlugins = .\n")
 foreach(dll IN LISTS MINGW_RUNTIME)
   file(COPY "${dll}" DESTINATION "${STAGE}")
+endforeach()
+
+# Without their debugging symbols the libraries are a third of their size (the runtime a tenth).
+file(GLOB_RECURSE binaries "${STAGE}/*.dll" "${STAGE}/*.exe")
+foreach(binary IN LISTS binaries)
+  execute_process(COMMAND "${STRIP}" --strip-unneeded "${binary}" RESULT_VARIABLE stripped)
+  if(NOT stripped EQUAL 0)
+    message(FATAL_ERROR "${STRIP} failed on ${binary}")
+  endif()
 endforeach()
 
 get_filename_component(stage_parent "${STAGE}" DIRECTORY)

@@ -1,7 +1,7 @@
 #include "lobby_application.h"
 
 #include "app/lobby_paths.h"
-#include "app/single_instance.h"
+#include "platform/single_instance.h"
 #include "common/app_info.h"
 #include "common/lobby_home.h"
 #include "core/lobby.h"
