@@ -3,6 +3,7 @@
 
 #include "common/lobby_error.h"
 #include "platform/data_protector.h"
+#include "platform/system_settings_registry.h"
 #include "settings/registry_values.h"
 #include "settings/reg_file_registry.h"
 #include "settings/routing_registry.h"
@@ -10,7 +11,7 @@
 #include <QDir>
 
 struct LobbySettingsStore::Impl {
-    RegFileRegistry *file = nullptr; // owned by `registry`
+    RegFileRegistry *file = nullptr; // owned by `registry`; null where the system registry keeps the lobby's keys
     std::unique_ptr<RoutingRegistry> registry;
     std::unique_ptr<DataProtector> protector;
     Notify notify;
@@ -41,13 +42,22 @@ LobbySettingsStore::LobbySettingsStore(const QString &settingsFolder, std::uniqu
     : d(std::make_unique<Impl>())
 {
     d->notify = std::move(notify);
-    auto file = std::make_unique<RegFileRegistry>(QDir(settingsFolder).filePath(settingsFileName()));
-    d->file = file.get();
-    d->registry = std::make_unique<RoutingRegistry>(std::move(file), std::move(gta2Registry));
+    std::unique_ptr<RegistryBackend> lobbyKeys = createSystemSettingsRegistry();
+    if (!lobbyKeys) {
+        auto file = std::make_unique<RegFileRegistry>(QDir(settingsFolder).filePath(settingsFileName()));
+        d->file = file.get();
+        lobbyKeys = std::move(file);
+    }
+    d->registry = std::make_unique<RoutingRegistry>(std::move(lobbyKeys), std::move(gta2Registry));
     d->protector = protector ? std::move(protector) : DataProtector::createDefault(settingsFolder);
+    if (d->file)
+        reportLoad(*d->file);
+}
 
-    const RegFileRegistry::LoadReport &report = d->file->loadReport();
-    const QString shownPath = QDir::toNativeSeparators(d->file->filePath());
+void LobbySettingsStore::reportLoad(const RegFileRegistry &file)
+{
+    const RegFileRegistry::LoadReport &report = file.loadReport();
+    const QString shownPath = QDir::toNativeSeparators(file.filePath());
     switch (report.outcome) {
     case RegFileRegistry::LoadReport::Outcome::Loaded:
         break;
@@ -76,12 +86,12 @@ RegistryBackend &LobbySettingsStore::registry()
 
 QString LobbySettingsStore::settingsFilePath() const
 {
-    return d->file->filePath();
+    return d->file ? d->file->filePath() : QString();
 }
 
 QString LobbySettingsStore::lastWriteError() const
 {
-    return d->file->lastError();
+    return d->file ? d->file->lastError() : QString();
 }
 
 QString LobbySettingsStore::programText(const QString &name)

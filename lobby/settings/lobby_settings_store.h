@@ -11,9 +11,11 @@
 #include <functional>
 #include <memory>
 
+class RegFileRegistry;
+
 // The lobby's persisted footprint in one place: the registry router (the lobby's own keys in
-// settings.reg, GTA2's and Windows' keys in GTA2's registry), the settings record and the
-// protected passwords.
+// settings.reg, or on Windows in the system registry; GTA2's and Windows' keys in GTA2's registry),
+// the settings record and the protected passwords.
 class LobbySettingsStore {
 public:
     using Notify = std::function<void(ChatColour, const QString &)>;
@@ -60,11 +62,14 @@ public:
 
     // "settings.reg" in the settings folder.
     static QString settingsFileName();
+    // Empty where the system registry keeps the lobby's keys.
     QString settingsFilePath() const;
     // Why the settings file refused the last change.
     QString lastWriteError() const;
 
 private:
+    void reportLoad(const RegFileRegistry &file);
+
     struct Impl;
     std::unique_ptr<Impl> d;
     LobbySettings m_record;

@@ -1,4 +1,4 @@
-#include "win32_gta2_registry.h"
+#include "win32_system_registry.h"
 
 #include "platform/win32/win32_registry.h"
 
@@ -30,7 +30,7 @@ QString textOf(const std::vector<std::uint8_t> &bytes)
 
 } // namespace
 
-std::optional<RegValue> Win32Gta2Registry::read(RegRoot root, const QString &keyPath, const QString &name)
+std::optional<RegValue> Win32SystemRegistry::read(RegRoot root, const QString &keyPath, const QString &name)
 {
     const auto value = Win32Registry::read(rootOf(root), wide(keyPath), wide(name));
     if (!value)
@@ -51,7 +51,7 @@ std::optional<RegValue> Win32Gta2Registry::read(RegRoot root, const QString &key
     }
 }
 
-bool Win32Gta2Registry::write(RegRoot root, const QString &keyPath, const QString &name, const RegValue &value)
+bool Win32SystemRegistry::write(RegRoot root, const QString &keyPath, const QString &name, const RegValue &value)
 {
     Win32Registry::Value stored;
     stored.type = static_cast<std::uint32_t>(value.type);
@@ -81,7 +81,7 @@ bool Win32Gta2Registry::write(RegRoot root, const QString &keyPath, const QStrin
     return Win32Registry::write(rootOf(root), wide(keyPath), wide(name), stored).ok();
 }
 
-RegistryBackend::DeleteResult Win32Gta2Registry::remove(RegRoot root, const QString &keyPath, const QString &name)
+RegistryBackend::DeleteResult Win32SystemRegistry::remove(RegRoot root, const QString &keyPath, const QString &name)
 {
     bool keyMissing = false;
     if (Win32Registry::remove(rootOf(root), wide(keyPath), wide(name), &keyMissing).ok())

@@ -2,9 +2,9 @@
 
 #include "platform/registry_backend.h"
 
-// GTA2's registry on Windows: the system registry through the same Win32 code the Linux lobby's helper
-// runs under Wine (GTA2's HKEY_LOCAL_MACHINE "Software" keys in the 32-bit view).
-class Win32Gta2Registry : public RegistryBackend {
+// The system registry on Windows, through the same Win32 code the Linux lobby's helper runs under Wine:
+// GTA2's keys (its HKEY_LOCAL_MACHINE "Software" keys in the 32-bit view) and the lobby's own.
+class Win32SystemRegistry : public RegistryBackend {
 public:
     std::optional<RegValue> read(RegRoot root, const QString &keyPath, const QString &name) override;
     bool write(RegRoot root, const QString &keyPath, const QString &name, const RegValue &value) override;
