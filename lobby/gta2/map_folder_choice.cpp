@@ -6,6 +6,8 @@
 #include "gta2/status_sink.h"
 #include "common/lobby_error.h"
 
+#include <QDir>
+
 MapFolder MapFolderChoice::choose()
 {
     int inData = countData();
@@ -15,7 +17,7 @@ MapFolder MapFolderChoice::choose()
     if (nothingParked && !m_paths.tempFolderExists()) {
         if (!m_paths.makeTempFolder())
             throw LobbyError(QStringLiteral("Unable to make the directory ") + m_paths.folder(MapFolder::TempMmp));
-        m_status.addStatus(QStringLiteral("Made directory ") + m_paths.folder(MapFolder::TempMmp));
+        m_status.addStatus(QStringLiteral("Made directory ") + QDir::toNativeSeparators(m_paths.folder(MapFolder::TempMmp)));
     }
 
     if (MapWriteTest(m_paths.gta2Folder(), m_status).passes()) {

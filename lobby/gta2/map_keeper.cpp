@@ -10,6 +10,7 @@
 #include "common/lobby_error.h"
 #include "common/text_decoding.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -40,7 +41,7 @@ void MapKeeper::keepMaps(const QString &selectedMap)
             return;
         }
         const QStringList keep = readKeepList();
-        m_status.addStatus(QStringLiteral("Processed ") + keepFile());
+        m_status.addStatus(QStringLiteral("Processed ") + QDir::toNativeSeparators(keepFile()));
 
         // keep.ini's names match as GTA2 matches names: in any case, and two lines for one map count once.
         QSet<QString> kept;
@@ -60,7 +61,7 @@ void MapKeeper::keepMaps(const QString &selectedMap)
         if (!m_paths.tempFolderExists()) {
             if (!m_paths.makeTempFolder())
                 throw LobbyError(QStringLiteral("Unable to make the directory ") + m_paths.folder(MapFolder::TempMmp));
-            m_status.addStatus(QStringLiteral("Made directory ") + m_paths.folder(MapFolder::TempMmp));
+            m_status.addStatus(QStringLiteral("Made directory ") + QDir::toNativeSeparators(m_paths.folder(MapFolder::TempMmp)));
         }
 
         // The names of a map that differ only in case stay or go together.
@@ -71,7 +72,7 @@ void MapKeeper::keepMaps(const QString &selectedMap)
         }
         for (const auto &[source, target] : m_paths.transfers(MapFolder::Data, MapFolder::TempMmp, toPark)) {
             if (m_files.move(source, target))
-                m_status.addStatus(QStringLiteral("Moved ") + source + QStringLiteral(" to ") + m_paths.shown(MapFolder::TempMmp));
+                m_status.addStatus(QStringLiteral("Moved ") + QDir::toNativeSeparators(source) + QStringLiteral(" to ") + m_paths.shown(MapFolder::TempMmp));
         }
 
         if (!selectedMap.isEmpty() && selectedMap != QLatin1String("-") && m_paths.holds(MapFolder::TempMmp, selectedMap))
@@ -132,5 +133,5 @@ void MapKeeper::copyBack(const QString &name)
 {
     const auto paths = m_paths.between(MapFolder::TempMmp, MapFolder::Data, name);
     if (paths && m_files.copy(paths->first, paths->second))
-        m_status.addStatus(QStringLiteral("Copied ") + paths->first + QStringLiteral(" to ") + paths->second);
+        m_status.addStatus(QStringLiteral("Copied ") + QDir::toNativeSeparators(paths->first) + QStringLiteral(" to ") + QDir::toNativeSeparators(paths->second));
 }

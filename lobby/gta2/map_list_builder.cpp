@@ -6,6 +6,8 @@
 #include "gta2/status_sink.h"
 #include "common/chat_sink.h"
 
+#include <QDir>
+
 namespace {
 
 // "a", "b" and "c", each as a chat line may show it.
@@ -38,11 +40,11 @@ MapList MapListBuilder::build(MapFolder folder)
         QString error;
         const auto bytes = MapFileReader::read(*path, MapFileReader::kMaxFileSize + 1, &error);
         if (!bytes) {
-            m_chat.show(ChatColour::Red, QStringLiteral("Skipped the map file ") + *path + QStringLiteral(": ") + error);
+            m_chat.show(ChatColour::Red, QStringLiteral("Skipped the map file ") + QDir::toNativeSeparators(*path) + QStringLiteral(": ") + error);
             continue;
         }
         if (bytes->size() > MapFileReader::kMaxFileSize) {
-            m_chat.show(ChatColour::Red, QStringLiteral("Skipped the map file ") + *path
+            m_chat.show(ChatColour::Red, QStringLiteral("Skipped the map file ") + QDir::toNativeSeparators(*path)
                                              + QStringLiteral(": it is larger than 1 MiB, too large for a map file"));
             continue;
         }

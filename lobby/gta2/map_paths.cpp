@@ -43,7 +43,7 @@ std::optional<QString> MapPaths::path(MapFolder folder, const QString &name) con
                                          + QStringLiteral(".  It is not read, copied or moved."));
         return std::nullopt;
     }
-    return shown(folder) + name;
+    return prefix(folder) + name;
 }
 
 // Wine first tries the name as it is, then walks the folder for a name that differs only in case.
@@ -97,7 +97,7 @@ std::optional<std::pair<QString, QString>> MapPaths::between(MapFolder from, Map
         return std::nullopt;
     const QString source = find(from, name).value_or(name);
     const QString target = find(to, source).value_or(source);
-    return std::pair(shown(from) + source, shown(to) + target);
+    return std::pair(prefix(from) + source, prefix(to) + target);
 }
 
 QStringList MapPaths::listing(MapFolder folder) const
@@ -144,7 +144,7 @@ QList<std::pair<QString, QString>> MapPaths::transfers(MapFolder from, MapFolder
             if (!source)
                 continue;
             const QString target = map.size() == 1 ? there.find(name).value_or(name) : name;
-            moves.append({*source, shown(to) + target});
+            moves.append({*source, prefix(to) + target});
         }
     }
     return moves;

@@ -2,6 +2,7 @@
 
 #include "gta2/map_folder.h"
 
+#include <QDir>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -46,8 +47,8 @@ public:
     const QString &gta2Folder() const { return m_gta2Folder; }
     // The folder's path without the closing "/", as the lister and QDir take it.
     QString folder(MapFolder folder) const;
-    // The folder as messages show it: F + "data/" or F + "data/tempMMP/".
-    QString shown(MapFolder folder) const { return this->folder(folder) + QLatin1Char('/'); }
+    // The folder as messages show it: F + "data/" or F + "data/tempMMP/", with the system's separators.
+    QString shown(MapFolder folder) const { return QDir::toNativeSeparators(prefix(folder)); }
 
     // The path of map `name` in `folder`, `name` as it is; nullopt, with a chat line, when `name` is not
     // a plain map file name.
@@ -88,6 +89,9 @@ public:
     bool makeTempFolder() const;
 
 private:
+    // The folder with its closing "/": what a file name is put after.
+    QString prefix(MapFolder folder) const { return this->folder(folder) + QLatin1Char('/'); }
+
     QString m_gta2Folder;
     MapLister &m_lister;
     ChatSink &m_chat;
