@@ -1,11 +1,11 @@
 #include "lobby_application.h"
 
 #include "app/lobby_paths.h"
-#include "platform/single_instance.h"
 #include "common/app_info.h"
 #include "common/lobby_home.h"
 #include "core/lobby.h"
 #include "platform/process_check.h"
+#include "platform/single_instance.h"
 #include "ui/main_window.h"
 #include "ui/ui_prompter.h"
 
