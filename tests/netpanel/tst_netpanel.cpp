@@ -311,7 +311,9 @@ void TestNetpanel::takesOverNetworkWindow()
     closing.start();
     QVERIFY(m_netpanel->waitForFinished(kWineTimeoutMs));
     QCOMPARE(m_netpanel->exitCode(), 0);
-    QVERIFY2(closing.elapsed() < 3000, qPrintable(QString::number(closing.elapsed())));
+    // It ends with GTA2, not at some later time-out: it may give GTA2's processes up to 3 s to go,
+    // and Wine takes a moment more to end a process on a busy machine.
+    QVERIFY2(closing.elapsed() < 8000, qPrintable(QString::number(closing.elapsed())));
 }
 
 void TestNetpanel::createButton_data()
