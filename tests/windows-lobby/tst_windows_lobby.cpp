@@ -30,10 +30,11 @@ QRegularExpression re(const QString &pattern)
     return QRegularExpression(pattern);
 }
 
-// One run of a program of the unzipped lobby; its standard output goes to a file, read as it grows.
+// One run of the probe; its standard output goes to a file, read as it grows. It closes its main
+// window once `quitFile` exists.
 class WindowsRun {
 public:
-    explicit WindowsRun(QProcess *process) : m_process(process) {}
+    WindowsRun(QProcess *process, QString quitFile) : m_process(process), m_quitFile(std::move(quitFile)) {}
 
     QStringList lines() const
     {
@@ -43,10 +44,16 @@ public:
         return QString::fromUtf8(file.readAll()).remove(u'\r').split(u'\n', Qt::SkipEmptyParts);
     }
     bool hasLine(const QString &line) const { return lines().contains(line); }
-    bool ended(int timeoutMs) { return m_process->state() == QProcess::NotRunning || m_process->waitForFinished(timeoutMs); }
+    // The player closes the main window; the lobby stores its settings on the way out.
+    bool close()
+    {
+        QFile(m_quitFile).open(QIODevice::WriteOnly);
+        return m_process->state() == QProcess::NotRunning || m_process->waitForFinished(60000);
+    }
 
 private:
     QProcess *m_process;
+    QString m_quitFile;
 };
 
 } // namespace
@@ -66,12 +73,12 @@ private slots:
 private:
     QString installFolder() const { return m_world.wine.root() + u"/prefix/"_s + kInstallFolder; }
     WindowsRun startProbe(const QStringList &probeOptions);
-    bool closeProbe(WindowsRun &run);
     QString waitForSignIn(IrcTestClient &watcher);
 
     WineLobbies m_world;
     std::unique_ptr<IrcTestClient> m_watcher;
-    int m_quitFiles = 0;
+    QString m_programFolder; // the unzipped folder
+    int m_probeRuns = 0;
 };
 
 void WindowsLobbyTest::initTestCase()
@@ -91,8 +98,9 @@ void WindowsLobbyTest::initTestCase()
     QVERIFY(unzip.waitForFinished(60000) && unzip.exitCode() == 0);
     const QStringList unpacked = QDir(installFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(unpacked.size(), 1); // the zip holds one folder
-    QVERIFY(QFile::copy(QStringLiteral(WINDOWS_PROBE), installFolder() + unpacked.constFirst() + u"/windows-lobby-probe.exe"_s));
-    QFile servers(installFolder() + unpacked.constFirst() + u"/servers.ini"_s);
+    m_programFolder = installFolder() + unpacked.constFirst() + u'/';
+    QVERIFY(QFile::copy(QStringLiteral(WINDOWS_PROBE), m_programFolder + u"windows-lobby-probe.exe"_s));
+    QFile servers(m_programFolder + u"servers.ini"_s);
     QVERIFY(servers.open(QIODevice::WriteOnly));
     servers.write("127.0.0.1 (test network)\r\n");
     servers.close();
@@ -133,16 +141,9 @@ void WindowsLobbyTest::cleanup()
 
 WindowsRun WindowsLobbyTest::startProbe(const QStringList &probeOptions)
 {
-    const QString folder = installFolder() + QDir(installFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).constFirst();
-    return WindowsRun(m_world.wine.launch(QStringList{folder + u"/windows-lobby-probe.exe"_s} + probeOptions, folder));
-}
-
-// The player closes the main window; the lobby stores its settings on the way out.
-bool WindowsLobbyTest::closeProbe(WindowsRun &run)
-{
-    const QString quitFile = m_world.wine.root() + u"/quit-"_s + QString::number(++m_quitFiles);
-    QFile(quitFile).open(QIODevice::WriteOnly);
-    return run.ended(60000);
+    const QString quitFile = m_world.wine.root() + u"/quit-"_s + QString::number(++m_probeRuns);
+    const QStringList arguments = QStringList{m_programFolder + u"windows-lobby-probe.exe"_s, u"--quit-when"_s, u"Z:"_s + quitFile} + probeOptions;
+    return WindowsRun(m_world.wine.launch(arguments, m_programFolder), quitFile);
 }
 
 // The lobby is in the channel and NickServ knows it by its account (which may come a moment after the
@@ -163,8 +164,7 @@ QString WindowsLobbyTest::waitForSignIn(IrcTestClient &watcher)
 
 void WindowsLobbyTest::startsFromTheZipAndSignsIn()
 {
-    const QString folder = installFolder() + QDir(installFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).constFirst();
-    QProcess *lobby = m_world.wine.launch({folder + u"/anywhere-lobby.exe"_s}, m_world.wine.root());
+    QProcess *lobby = m_world.wine.launch({m_programFolder + u"anywhere-lobby.exe"_s}, m_world.wine.root());
     const QString signIn = waitForSignIn(*m_watcher);
     QVERIFY2(signIn.isEmpty(), qPrintable(signIn));
 
@@ -193,7 +193,7 @@ void WindowsLobbyTest::keepsItsSettingsInTheRegistry()
 
 void WindowsLobbyTest::showsAPeersGameWithItsFlag()
 {
-    WindowsRun run = startProbe({u"--quit-when"_s, u"Z:"_s + m_world.wine.root() + u"/quit-"_s + QString::number(m_quitFiles + 1)});
+    WindowsRun run = startProbe({});
     // Signed in again with the password read back through DPAPI.
     const QString signIn = waitForSignIn(*m_watcher);
     QVERIFY2(signIn.isEmpty(), qPrintable(signIn));
@@ -202,7 +202,7 @@ void WindowsLobbyTest::showsAPeersGameWithItsFlag()
     m_watcher->send(u"NOTICE #gta2lb :LB1NL0N wil.mmpDowntown/1.491/-/Friday game/"_s);
     QTRY_VERIFY2_WITH_TIMEOUT(!run.lines().filter(re(u"^game: Watcher \\|.*Netherlands - NL.*Downtown.*Friday game.*\\[flag\\]$"_s)).isEmpty(),
                               qPrintable(run.lines().join(u'\n')), 30000);
-    QVERIFY(closeProbe(run));
+    QVERIFY(run.close());
 }
 
 void WindowsLobbyTest::hostsWithGta2()
@@ -211,8 +211,7 @@ void WindowsLobbyTest::hostsWithGta2()
     Lobby &guest = guestHarness.create(m_world.network.fastPort(), u"Guest"_s);
     QVERIFY(WineLobbies::logIn(guestHarness));
 
-    WindowsRun run = startProbe({u"--host"_s, u"Bravo"_s, u"--quit-when"_s,
-                                 u"Z:"_s + m_world.wine.root() + u"/quit-"_s + QString::number(m_quitFiles + 1)});
+    WindowsRun run = startProbe({u"--host"_s, u"Bravo"_s});
     QTRY_VERIFY2_WITH_TIMEOUT(run.hasLine(u"hosting"_s), qPrintable(run.lines().join(u'\n')), kStartTimeoutMs);
 
     // GTA2 started for the network game, its create button pressed by the lobby.
@@ -226,7 +225,7 @@ void WindowsLobbyTest::hostsWithGta2()
     const GameEntry &row = games.at(games.rowOf(kNick));
     QCOMPARE((QStringList{row.locked, row.version, row.country, row.mapDescription, row.mmpFile}),
              (QStringList{u"N"_s, u"10.5"_s, u"Slovenia - SI"_s, u"Bravo"_s, u"10x.mmp"_s}));
-    QVERIFY(closeProbe(run));
+    QVERIFY(run.close());
 }
 
 QTEST_MAIN(WindowsLobbyTest)
