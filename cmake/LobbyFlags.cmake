@@ -1,6 +1,6 @@
 # Compile flags shared by every target of the lobby: link lobby_flags and nothing else is needed.
 add_library(lobby_flags INTERFACE)
-target_compile_options(lobby_flags INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(lobby_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
 if(LOBBY_WERROR)
   target_compile_options(lobby_flags INTERFACE -Werror)
 endif()

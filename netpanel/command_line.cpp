@@ -1,23 +1,10 @@
 #include "command_line.h"
 
+#include "own_folder.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
-
-#include <iterator>
-
-namespace {
-
-std::wstring ownFolder()
-{
-    wchar_t buffer[MAX_PATH * 2];
-    const DWORD n = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
-    std::wstring path(buffer, n < std::size(buffer) ? n : 0);
-    path.erase(path.find_last_of(L"\\/") + 1);
-    return path;
-}
-
-} // namespace
 
 CommandLine CommandLine::parse(const wchar_t *commandLine)
 {

@@ -1,5 +1,7 @@
 #include "netpanel_settings.h"
 
+#include "own_folder.h"
+
 #include <windows.h>
 
 #include <cwctype>
@@ -10,15 +12,6 @@ namespace {
 // GTA2's released stock files could not be checked when this was written, so no digest is built
 // in; netpanel.ini supplies them. A file without a digest is handled by MapAddon's cautious rules.
 constexpr const wchar_t *kDefaultContact = L"the Anywhere Lobby forum";
-
-std::wstring ownFolder()
-{
-    wchar_t buffer[MAX_PATH * 2];
-    const DWORD n = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
-    std::wstring path(buffer, n < std::size(buffer) ? n : 0);
-    path.erase(path.find_last_of(L"\\/") + 1);
-    return path;
-}
 
 std::wstring readText(const std::wstring &ini, const wchar_t *section, const wchar_t *key, const wchar_t *fallback)
 {

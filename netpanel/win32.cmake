@@ -14,6 +14,7 @@ add_executable(netpanel WIN32
   ${_netpanel}/map_watch.cpp
   ${_netpanel}/netpanel_settings.cpp
   ${_netpanel}/network_window_finder.cpp
+  ${_netpanel}/own_folder.cpp
   ${_netpanel}/wine_check.cpp)
 target_link_libraries(netpanel PRIVATE win32_flags user32 gdi32 shell32 advapi32 comctl32)
 if(NOT MSVC)

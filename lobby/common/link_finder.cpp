@@ -39,10 +39,10 @@ qsizetype trimmedLength(QStringView candidate)
     qsizetype opened[3] = {};
     qsizetype closed[3] = {};
     for (const QChar c : candidate) {
-        if (const auto kind = openers.indexOf(c); kind >= 0)
-            ++opened[kind];
-        else if (const auto kind = closers.indexOf(c); kind >= 0)
-            ++closed[kind];
+        if (const auto opener = openers.indexOf(c); opener >= 0)
+            ++opened[opener];
+        else if (const auto closer = closers.indexOf(c); closer >= 0)
+            ++closed[closer];
     }
     qsizetype length = candidate.size();
     while (length > 0) {

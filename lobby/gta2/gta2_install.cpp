@@ -78,8 +78,8 @@ void Gta2Install::ensureBeforeLaunch(std::function<void(bool)> answer)
 {
     // A launch goes on once GTA2's registry answers (on Linux: once Wine is up), so that none of its
     // steps waits for Wine's start; one that cannot be reached fails in the step that needs it.
-    const auto whenReachable = [this](std::function<void(bool)> answer) {
-        m_settings.gta2Registry().whenReady([answer = std::move(answer)](bool) { answer(true); });
+    const auto whenReachable = [this](std::function<void(bool)> reached) {
+        m_settings.gta2Registry().whenReady([reached = std::move(reached)](bool) { reached(true); });
     };
     if (hasExecutable()) {
         whenReachable(std::move(answer));

@@ -13,8 +13,8 @@ QString Gta2Version::versionText(const PeVersionReader::FileVersion &version)
 
 Gta2Version Gta2Version::fromText(const QString &text, qint64 fileSize)
 {
-    auto make = [](const char *label, const char *code) {
-        return Gta2Version{QLatin1String(label), QLatin1String(code)};
+    auto make = [](const char *shown, const char *sent) {
+        return Gta2Version{QLatin1String(shown), QLatin1String(sent)};
     };
     if (text == QLatin1String("9.6"))
         return fileSize == kFixed96Size ? make("9.6F", "3") : make("9.6", "0");

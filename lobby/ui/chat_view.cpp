@@ -119,10 +119,10 @@ void ChatView::clearLines()
 
 QMimeData *ChatView::createMimeDataFromSelection() const
 {
-    QMimeData *data = QPlainTextEdit::createMimeDataFromSelection();
-    if (data && data->hasText())
-        data->setText(data->text().remove(kBreak));
-    return data;
+    QMimeData *mime = QPlainTextEdit::createMimeDataFromSelection();
+    if (mime && mime->hasText())
+        mime->setText(mime->text().remove(kBreak));
+    return mime;
 }
 
 QUrl ChatView::linkAt(const QPoint &viewportPos) const

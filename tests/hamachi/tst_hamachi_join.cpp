@@ -54,9 +54,9 @@ private:
 
 struct HamachiJoinWorld : SignedInLobby {
     explicit HamachiJoinWorld(bool byCommandFile = false)
-        : SignedInLobby([byCommandFile](LobbyHarness &harness) {
+        : SignedInLobby([byCommandFile](LobbyHarness &prepared) {
             if (byCommandFile)
-                harness.hamachi = std::make_unique<CommandFileHamachi>();
+                prepared.hamachi = std::make_unique<CommandFileHamachi>();
         })
     {
         QDir().mkpath(data() + u"audio"_s);

@@ -172,7 +172,7 @@ void TestGta2FolderSearch::wineOnlyForAPrefixHoldingGta2()
         QVERIFY(registry.open(QIODevice::WriteOnly));
     }
     const QString folder = gta2Folder == QLatin1String("-") ? QString() : prefix() + QLatin1Char('/') + gta2Folder;
-    const QString refusal = WinePrefix::gta2Refusal(prefix(), folder);
+    const QString refusal = WineGta2Places::gta2Refusal(prefix(), folder);
     if (told.isEmpty())
         QCOMPARE(refusal, QString());
     else

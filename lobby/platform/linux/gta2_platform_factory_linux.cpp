@@ -1,5 +1,6 @@
 #include "platform/gta2_platform_factory.h"
 
+#include "platform/linux/wine_gta2_places.h"
 #include "platform/linux/wine_gta2_registry.h"
 #include "platform/linux/wine_helper_client.h"
 #include "platform/linux/wine_map_lister.h"
@@ -20,7 +21,7 @@ Gta2PlatformFactory::Services Gta2PlatformFactory::create() const
     options.notify = notify;
     options.progress = progress;
     // Wine would make a missing prefix: it is started only for one that exists and holds GTA2.
-    options.refusal = [folder](const QString &prefix) { return WinePrefix::gta2Refusal(prefix, folder ? folder() : QString()); };
+    options.refusal = [folder](const QString &prefix) { return WineGta2Places::gta2Refusal(prefix, folder ? folder() : QString()); };
     if (!logFolder.isEmpty())
         options.logFile = QDir(logFolder).filePath(QStringLiteral("wine.log"));
     // One helper (and one line to the user when Wine is missing) for all of them.

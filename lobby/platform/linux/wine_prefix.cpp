@@ -1,7 +1,5 @@
 #include "wine_prefix.h"
 
-#include "platform/linux/wine_gta2_places.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -130,21 +128,4 @@ bool WinePrefix::exists(const QString &prefix)
 {
     return !prefix.isEmpty()
            && (QFileInfo(prefix + QStringLiteral("/system.reg")).isFile() || QFileInfo(prefix + QStringLiteral("/dosdevices")).isDir());
-}
-
-QString WinePrefix::gta2Refusal(const QString &prefix, const QString &gta2Folder)
-{
-    if (!exists(prefix)) {
-        return QStringLiteral("Wine is not started: there is no Wine prefix at %1 (looked for its system.reg and dosdevices folder), and the lobby makes none. "
-                              "Until there is one, GTA2's settings are only read and GTA2 cannot be started; "
-                              "set WINEPREFIX to the prefix that holds GTA2.")
-            .arg(prefix);
-    }
-    QString folder = QDir::cleanPath(gta2Folder);
-    if (!gta2Folder.isEmpty() && QFileInfo(folder + QStringLiteral("/gta2.exe")).isFile())
-        return {};
-    const QStringList places = gta2Folder.isEmpty() ? WineGta2Places(prefix).installFolders() : QStringList{folder + QLatin1Char('/')};
-    return QStringLiteral("Wine is not started: looked for gta2.exe in %1 and found none. "
-                          "Until GTA2's folder is chosen, GTA2's settings are only read and GTA2 cannot be started.")
-        .arg(places.join(QStringLiteral(", ")));
 }

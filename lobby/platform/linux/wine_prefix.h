@@ -15,10 +15,6 @@ public:
     static QString toWindowsPath(const QString &prefix, const QString &unixPath);
     // Whether Wine has made the prefix (its system.reg or its drive links are there).
     static bool exists(const QString &prefix);
-    // Empty when the lobby may start Wine for the prefix: the prefix exists and GTA2's folder holds
-    // gta2.exe. Otherwise the line telling the user what was looked for: started, Wine would make the
-    // missing prefix, some 700 MB, for a player who may not keep GTA2 there or play under Wine at all.
-    static QString gta2Refusal(const QString &prefix, const QString &gta2Folder);
     // Whether the path holds a character Windows does not allow in names (\ : * ? " < > |): Wine would
     // read it as another path or none.
     static bool hasForbiddenCharacter(const QString &path);

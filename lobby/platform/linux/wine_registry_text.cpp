@@ -1,5 +1,7 @@
 #include "wine_registry_text.h"
 
+#include "platform/hex_digit.h"
+
 #include <QHash>
 #include <QtEndian>
 
@@ -54,17 +56,6 @@ QByteArrayView skipSpace(QByteArrayView text)
     while (i < text.size() && isSpace(text[i]))
         ++i;
     return text.sliced(i);
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // A quoted text as Wine writes it, up to `endChar`: "\\", "\"" and "\]" stand for the character,

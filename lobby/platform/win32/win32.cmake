@@ -11,6 +11,9 @@ add_library(lobby_win32_platform STATIC
   ${_platform_win32}/helper_line.cpp
   ${_platform_win32}/helper_operations.cpp)
 target_include_directories(lobby_win32_platform PUBLIC ${_platform_win32})
+# The plain-C++ pieces it shares with the lobby (#include "platform/hex_digit.h").
+get_filename_component(_lobby_sources ${_platform_win32}/../.. ABSOLUTE)
+target_include_directories(lobby_win32_platform PRIVATE ${_lobby_sources})
 target_link_libraries(lobby_win32_platform PUBLIC win32_flags advapi32 user32 shell32 ole32)
 
 # A console program: its standard input and output are the lobby's pipe.

@@ -40,9 +40,9 @@ void Win32HostPinger::ping(const QString &address, Answer answer)
             const auto found = alive->answers.find(id);
             if (found == alive->answers.end())
                 return;
-            const Answer answer = std::move(found->second);
+            const Answer taken = std::move(found->second);
             alive->answers.erase(found);
-            answer(roundTrip < 0 ? QStringLiteral("-") : roundTripText(roundTrip));
+            taken(roundTrip < 0 ? QStringLiteral("-") : roundTripText(roundTrip));
         });
     };
     if (target == 0) {

@@ -1,0 +1,14 @@
+#pragma once
+
+// The value of one hexadecimal digit of either case, or -1 for any other character. Plain C++: the
+// Win32 helper, built without Qt, reads its hex words with it too.
+constexpr int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
