@@ -60,6 +60,35 @@ QString fieldOf(const SettingsLoadResult &r, const LobbySettings &s, const QStri
     return fields.value(field);
 }
 
+// The record by meaning, one "name=value" a line, with the password and server the load gives beside it.
+QStringList describe(const SettingsLoadResult &r, const LobbySettings &s)
+{
+    const auto on = [](int checked) { return QString::number(checked); };
+    return {
+        QStringLiteral("userName=") + s.Username,
+        QStringLiteral("password=") + r.ircPassword,
+        QStringLiteral("serverChoice=") + QString::number(r.serverChoice),
+        QStringLiteral("gta2Folder=") + s.GTA2folder,
+        QStringLiteral("countryCode=") + s.Country,
+        QStringLiteral("location1Code=") + s.Location1,
+        QStringLiteral("location2Code=") + s.Location2,
+        QStringLiteral("pingLimit=") + s.Ping,
+        QStringLiteral("pingHostEnabled=") + on(s.PingHost),
+        QStringLiteral("netPanelEnabled=") + on(s.NETPANEL),
+        QStringLiteral("reconnect=") + on(s.Reconnect),
+        QStringLiteral("connectOnStartup=") + on(s.ConnectOnStartup),
+        QStringLiteral("timestamps=") + on(s.Timestamp),
+        QStringLiteral("alertSoundMuted=") + on(s.chkMuteAlertSound),
+        QStringLiteral("wordAlert=") + s.txtWordAlert,
+        QStringLiteral("location1 sound=%1 %2 flash=%3").arg(on(s.chkSoundLocation1), s.SoundLocation1, on(s.Flash1)),
+        QStringLiteral("location2 sound=%1 %2 flash=%3").arg(on(s.chkSoundLocation2), s.SoundLocation2, on(s.Flash2)),
+        QStringLiteral("ping sound=%1 %2 flash=%3").arg(on(s.chkSoundPing), s.SoundPing, on(s.Flash3)),
+        QStringLiteral("wordAlert sound=%1 %2").arg(on(s.chkSoundWordAlert), s.SoundWordAlert),
+        QStringLiteral("privmsg sound=%1 %2").arg(on(s.chkSoundPrivmsg), s.SoundPrivmsg),
+        QStringLiteral("join sound=%1 %2").arg(on(s.chkSoundJoin), s.SoundJoin),
+    };
+}
+
 } // namespace
 
 class TestSettingsLoader : public QObject {
@@ -184,6 +213,8 @@ private slots:
         QTest::newRow("Ping as DWORD") << QStringList{QStringLiteral("Ping=dword:90")} << QString() << "Ping" << "90";
         QTest::newRow("check box off") << QStringList{QStringLiteral("Flash1=0")} << QString() << "Flash1" << "0";
         QTest::newRow("check box on") << QStringList{QStringLiteral("PingHost=1")} << QString() << "PingHost" << "1";
+        QTest::newRow("check box 2 is on") << QStringList{QStringLiteral("PingHost=2")} << QString() << "PingHost" << "1";
+        QTest::newRow("check box not a number is off") << QStringList{QStringLiteral("Flash1=abc")} << QString() << "Flash1" << "0";
         QTest::newRow("check box as DWORD") << QStringList{QStringLiteral("Reconnect=dword:1")} << QString() << "Reconnect" << "1";
         QTest::newRow("sound box off") << QStringList{QStringLiteral("chkSoundJoin=0")} << QString() << "chkSoundJoin" << "0";
         QTest::newRow("stored nick") << QStringList{QStringLiteral("Username=Bob")} << QString() << "ircName" << "Bob";
@@ -403,6 +434,89 @@ private slots:
         SettingsLoader(*store, m_countries, windowsLocation(*store)).load(builtinSlots());
         QCOMPARE(store->record().GTA2folder, QStringLiteral("/new/"));
         QCOMPARE(store->record().Timestamp, 0);
+    }
+
+
+    // Settings files written by earlier versions: each value reads with its meaning, and OK on them
+    // writes the file back unchanged, byte for byte.
+    void storedFileKeepsItsBytes_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("record");
+        QTest::newRow("every value changed") << "every-value-changed.reg"
+                                             << QStringList{
+                                                    QStringLiteral("userName=Bob"),
+                                                    QStringLiteral("password=hunter2"),
+                                                    QStringLiteral("serverChoice=2"),
+                                                    QStringLiteral("gta2Folder=C:/Games/GTA2/"),
+                                                    QStringLiteral("countryCode=AW"),
+                                                    QStringLiteral("location1Code=BE"),
+                                                    QStringLiteral("location2Code=US"),
+                                                    QStringLiteral("pingLimit=90"),
+                                                    QStringLiteral("pingHostEnabled=1"),
+                                                    QStringLiteral("netPanelEnabled=1"),
+                                                    QStringLiteral("reconnect=1"),
+                                                    QStringLiteral("connectOnStartup=1"),
+                                                    QStringLiteral("timestamps=0"),
+                                                    QStringLiteral("alertSoundMuted=1"),
+                                                    QStringLiteral("wordAlert=rümble"),
+                                                    QStringLiteral("location1 sound=0 C:\\Sounds\\location1.wav flash=0"),
+                                                    QStringLiteral("location2 sound=0 C:\\Sounds\\location2.wav flash=0"),
+                                                    QStringLiteral("ping sound=0 /home/bob/ping.wav flash=0"),
+                                                    QStringLiteral("wordAlert sound=0 /home/bob/word alert.wav"),
+                                                    QStringLiteral("privmsg sound=0 /home/bob/privmsg.wav"),
+                                                    QStringLiteral("join sound=0 /home/bob/jöin.wav"),
+                                                };
+        // Rows told apart by their check boxes; no password and some sounds never chosen, so not stored.
+        QTest::newRow("alert rows apart") << "alert-rows-apart.reg"
+                                          << QStringList{
+                                                 QStringLiteral("userName=Ped"),
+                                                 QStringLiteral("password="),
+                                                 QStringLiteral("serverChoice=0"),
+                                                 QStringLiteral("gta2Folder=/home/ped/gta2/"),
+                                                 QStringLiteral("countryCode=NL"),
+                                                 QStringLiteral("location1Code=NL"),
+                                                 QStringLiteral("location2Code=??"),
+                                                 QStringLiteral("pingLimit=300"),
+                                                 QStringLiteral("pingHostEnabled=0"),
+                                                 QStringLiteral("netPanelEnabled=1"),
+                                                 QStringLiteral("reconnect=0"),
+                                                 QStringLiteral("connectOnStartup=1"),
+                                                 QStringLiteral("timestamps=1"),
+                                                 QStringLiteral("alertSoundMuted=0"),
+                                                 QStringLiteral("wordAlert=gta"),
+                                                 QStringLiteral("location1 sound=0  flash=1"),
+                                                 QStringLiteral("location2 sound=1 /home/ped/location2.wav flash=0"),
+                                                 QStringLiteral("ping sound=1  flash=1"),
+                                                 QStringLiteral("wordAlert sound=0 /home/ped/word.wav"),
+                                                 QStringLiteral("privmsg sound=1 "),
+                                                 QStringLiteral("join sound=0 /home/ped/join.wav"),
+                                             };
+    }
+    void storedFileKeepsItsBytes()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, record);
+        QFile source(qEnvironmentVariable("LOBBY_SOURCE_DIR") + QStringLiteral("/tests/settings/fixture/") + fixture);
+        QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(source.fileName()));
+        const QByteArray stored = source.readAll();
+        QFile file(m_dir.filePath(QStringLiteral("settings.reg")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(stored) == stored.size());
+        file.close();
+
+        auto store = makeStore();
+        const SettingsLoadResult r = SettingsLoader(*store, m_countries, windowsLocation(*store)).load(builtinSlots());
+        QCOMPARE(describe(r, store->record()), record);
+
+        SettingsForm form;
+        form.record = store->record();
+        form.password = r.ircPassword;
+        form.gta2Name = r.gta2Name.value_or(QString());
+        form.serverChoice = r.serverChoice;
+        SettingsRunValues run;
+        SettingsSaver(*store).save(form, run);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), stored);
     }
 
     // Every value the dialog edits comes back from the store as it was saved, none with its default.
