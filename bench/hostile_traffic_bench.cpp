@@ -116,10 +116,10 @@ int main(int argc, char *argv[])
     out << row(QStringLiteral("1 000 chat lines"), measure(bench, chatBurst(1000), QStringLiteral("c"))) << "\n";
     out << row(QStringLiteral("100 000 chat lines"), measure(bench, chatBurst(100000), QStringLiteral("d"))) << "\n";
 
-    bench.lobby().settings().record().PingHost = 0;
+    bench.lobby().settings().record().pingHostEnabled = 0;
     out << row(QStringLiteral("1 000 announcements, a third broken"), measure(bench, announcements(1000, 20, 3), QStringLiteral("g"))) << "\n";
     out << row(QStringLiteral("1 000 announcements, host pings off"), measure(bench, announcements(1000, 20), QStringLiteral("e"))) << "\n";
-    bench.lobby().settings().record().PingHost = 1;
+    bench.lobby().settings().record().pingHostEnabled = 1;
     out << row(QStringLiteral("1 000 announcements, host pings on"), measure(bench, announcements(1000, 20), QStringLiteral("f"))) << "\n";
     return 0;
 }

@@ -125,10 +125,10 @@ struct World {
         protocol.setResolver(std::make_unique<QueuedResolver>(answers));
         protocol.setPinger(std::make_unique<QueuedPinger>(answers));
         LobbySettings &record = settings.record();
-        record.PingHost = (scene & PingHosts) ? 1 : 0;
+        record.pingHostEnabled = (scene & PingHosts) ? 1 : 0;
         if (scene & AlertLocations) {
-            record.Location1 = countries->text(countries->rowForCode(QStringLiteral("UK")));
-            record.Location2 = countries->text(countries->rowForCode(QStringLiteral("PL")));
+            record.location1Code = countries->text(countries->rowForCode(QStringLiteral("UK")));
+            record.location2Code = countries->text(countries->rowForCode(QStringLiteral("PL")));
         }
         session.setCurrentNick(QStringLiteral("Tester"));
         player.setCountryCode(QStringLiteral("EE"));

@@ -221,7 +221,7 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
         }
         m_status->start();
         m_mapWatcher->start();
-        if (m_settings->record().ConnectOnStartup) {
+        if (m_settings->record().connectOnStartup) {
             m_chat.show(ChatColour::Black, QStringLiteral("Connecting..."));
             m_session->signIn();
         } else if (!hasStoredSettings()) {
@@ -232,7 +232,7 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
                     + QString::number(errorNumber(e)) + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
         m_status->start();
         m_mapWatcher->start();
-        if (m_settings->record().ConnectOnStartup)
+        if (m_settings->record().connectOnStartup)
             m_session->signIn();
     }
     return StartUpResult::ShowWindow;
@@ -328,5 +328,5 @@ void Lobby::loadSettingsRecord()
         m_chat.show(ChatColour::Red, QStringLiteral("error with settings form: ") + failureText(e) + QLatin1Char(' ')
                     + QString::number(failureLine(e)));
     }
-    m_chat.setTimestamps(m_settings->record().Timestamp != 0);
+    m_chat.setTimestamps(m_settings->record().timestamps != 0);
 }

@@ -367,7 +367,7 @@ void IrcSession::nextServer()
 
 void IrcSession::reconnectIfWanted()
 {
-    if (m_manualSignOut || !m_settings.record().Reconnect || m_reconnectTimer.isActive())
+    if (m_manualSignOut || !m_settings.record().reconnect || m_reconnectTimer.isActive())
         return;
     if (m_reconnectAttempts == 0) {
         startSignIn();

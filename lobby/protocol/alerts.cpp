@@ -49,7 +49,7 @@ Alerts::~Alerts() = default;
 
 bool Alerts::muted() const
 {
-    return m_settings.record().chkMuteAlertSound != 0 && m_session.userStatus() == QLatin1String("2");
+    return m_settings.record().alertSoundMuted != 0 && m_session.userStatus() == QLatin1String("2");
 }
 
 void Alerts::alertGameAnnounced(const QString &nick, const QString &code)
@@ -62,8 +62,8 @@ void Alerts::alertGameAnnounced(const QString &nick, const QString &code)
         int sound;
         const QString &soundFile;
         int flash;
-    } locations[] = {{locationText(settings.Location1), settings.chkSoundLocation1, settings.SoundLocation1, settings.Flash1},
-                     {locationText(settings.Location2), settings.chkSoundLocation2, settings.SoundLocation2, settings.Flash2}};
+    } locations[] = {{locationText(settings.location1Code), settings.location1SoundOn, settings.location1SoundFile, settings.location1Flash},
+                     {locationText(settings.location2Code), settings.location2SoundOn, settings.location2SoundFile, settings.location2Flash}};
     for (const auto &location : locations) {
         if (location.location.isEmpty() || code != lastTwo(location.location) || muted())
             continue;
@@ -85,22 +85,22 @@ void Alerts::alertPlayerLocated(const QString &nick, const QString &code)
         m_chat.show(ChatColour::Green, nick + QStringLiteral(" is located in ") + location);
     };
 
-    const QString location1 = locationText(settings.Location1);
-    const QString location2 = locationText(settings.Location2);
+    const QString location1 = locationText(settings.location1Code);
+    const QString location2 = locationText(settings.location2Code);
     if (!location1.isEmpty() && code == lastTwo(location1)) {
         located(location1);
         if (away) {
-            if (settings.Flash1)
+            if (settings.location1Flash)
                 setTrayTip(joined(location1));
-            if (settings.chkSoundLocation1 && !muted())
-                playAlertSound(settings.SoundLocation1);
+            if (settings.location1SoundOn && !muted())
+                playAlertSound(settings.location1SoundFile);
         }
     }
     if (!location2.isEmpty() && code == lastTwo(location2)) {
         located(location2);
-        if (away && settings.chkSoundLocation2 && !muted())
-            playAlertSound(settings.SoundLocation2);
-        if (settings.Flash2 && !m_window.isVisible())
+        if (away && settings.location2SoundOn && !muted())
+            playAlertSound(settings.location2SoundFile);
+        if (settings.location2Flash && !m_window.isVisible())
             startFlashing(joined(location2));
     }
 }
@@ -117,34 +117,34 @@ QString Alerts::locationText(const QString &location) const
 void Alerts::alertJoinAttempt()
 {
     const LobbySettings &settings = m_settings.record();
-    if (settings.chkSoundJoin && !muted())
-        playAlertSound(settings.SoundJoin);
+    if (settings.joinSoundOn && !muted())
+        playAlertSound(settings.joinSoundFile);
 }
 
 void Alerts::alertHostPing(const QString &ping)
 {
     const LobbySettings &settings = m_settings.record();
     const double measured = ping == QLatin1String("0") ? 0.0 : leadingNumber(ping);
-    if (measured == 0.0 || leadingNumber(settings.Ping) < measured)
+    if (measured == 0.0 || leadingNumber(settings.pingLimit) < measured)
         return;
-    if (!muted() && settings.chkSoundPing)
-        playAlertSound(settings.SoundPing);
+    if (!muted() && settings.pingSoundOn)
+        playAlertSound(settings.pingSoundFile);
 }
 
 void Alerts::alertChatMessage(const QString &text)
 {
     const LobbySettings &settings = m_settings.record();
-    if (!settings.chkSoundWordAlert || muted())
+    if (!settings.wordAlertSoundOn || muted())
         return;
-    if (text.toUpper().contains(settings.txtWordAlert.toUpper()))
-        playAlertSound(settings.SoundWordAlert);
+    if (text.toUpper().contains(settings.wordAlert.toUpper()))
+        playAlertSound(settings.wordAlertSoundFile);
 }
 
 void Alerts::alertPrivateMessage()
 {
     const LobbySettings &settings = m_settings.record();
-    if (!muted() && settings.chkSoundPrivmsg)
-        playAlertSound(settings.SoundPrivmsg);
+    if (!muted() && settings.privmsgSoundOn)
+        playAlertSound(settings.privmsgSoundFile);
 }
 
 void Alerts::playAlertSound(const QString &path)

@@ -185,7 +185,7 @@ void LobbyProtocol::gameAnnouncement(const Notice &notice)
 // Whether the announcement's ping text comes later, from a look-up and a ping; otherwise it is "-".
 bool LobbyProtocol::hostPingGoesOut(const Notice &notice)
 {
-    if (!m_settings.record().PingHost)
+    if (!m_settings.record().pingHostEnabled)
         return false;
     // A host known by name is looked up first; whether GTA2 runs is asked when its address comes.
     if (!isDottedAddress(notice.host) || !m_processCheck.isRunning(QStringLiteral("gta2.exe")))

@@ -5,21 +5,21 @@
 // The settings record: one field per value of the program key that the settings dialog edits.
 // Check boxes are 0 or 1. Filled by the settings load, written by the dialog's OK.
 struct LobbySettings {
-    QString Username;
-    QString GTA2folder;
-    QString Country;
-    QString Location1;
-    QString Location2;
-    QString Ping = QStringLiteral("150");
-    int PingHost = 0;
-    int NETPANEL = 0;
-    int Reconnect = 0;
-    int ConnectOnStartup = 0;
-    int Timestamp = 1;
-    int chkMuteAlertSound = 0;
-    int Flash1 = 1, Flash2 = 1, Flash3 = 1;
-    int chkSoundLocation1 = 1, chkSoundLocation2 = 1, chkSoundPing = 1, chkSoundWordAlert = 1,
-        chkSoundPrivmsg = 1, chkSoundJoin = 1;
-    QString SoundLocation1, SoundLocation2, SoundPing, SoundWordAlert, SoundPrivmsg, SoundJoin;
-    QString txtWordAlert;
+    QString userName;
+    QString gta2Folder;
+    QString countryCode;
+    // The countries whose games and players are announced: country codes too.
+    QString location1Code;
+    QString location2Code;
+    QString pingLimit = QStringLiteral("150"); // a host answering within it sounds the ping alert
+    int pingHostEnabled = 0;
+    int netPanelEnabled = 0;
+    int reconnect = 0;
+    int connectOnStartup = 0;
+    int timestamps = 1;
+    int alertSoundMuted = 0;
+    int location1Flash = 1, location2Flash = 1, pingFlash = 1;
+    int location1SoundOn = 1, location2SoundOn = 1, pingSoundOn = 1, wordAlertSoundOn = 1, privmsgSoundOn = 1, joinSoundOn = 1;
+    QString location1SoundFile, location2SoundFile, pingSoundFile, wordAlertSoundFile, privmsgSoundFile, joinSoundFile;
+    QString wordAlert;
 };

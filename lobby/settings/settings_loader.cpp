@@ -86,8 +86,8 @@ SettingsLoadResult SettingsLoader::load(const std::array<QString, kServerListSlo
         result.serverChoice = server;
         result.serverIndex = qint16(server);
     }
-    record.Username = username.isEmpty() ? result.gta2Name.value_or(QString()) : username;
-    result.ircName = record.Username;
+    record.userName = username.isEmpty() ? result.gta2Name.value_or(QString()) : username;
+    result.ircName = record.userName;
     result.ircPassword = store.readProtected(settingKey(Setting::Password).storedName());
 
     for (const SettingKey &key : settingKeys()) {
@@ -95,17 +95,17 @@ SettingsLoadResult SettingsLoader::load(const std::array<QString, kServerListSlo
             loadField(store, key, record);
     }
 
-    record.txtWordAlert = store.text(Setting::WordAlert);
-    if (record.txtWordAlert.isEmpty())
-        record.txtWordAlert = result.ircName;
+    record.wordAlert = store.text(Setting::WordAlert);
+    if (record.wordAlert.isEmpty())
+        record.wordAlert = result.ircName;
 
-    record.GTA2folder = currentGta2Folder;
+    record.gta2Folder = currentGta2Folder;
     QString folder = QDir::fromNativeSeparators(store.text(Setting::Gta2Folder));
     if (!folder.isEmpty()) {
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
         result.gta2Folder = folder;
-        record.GTA2folder = folder;
+        record.gta2Folder = folder;
     }
 
     const QString country = store.text(Setting::Country);
@@ -128,9 +128,9 @@ SettingsLoadResult SettingsLoader::load(const std::array<QString, kServerListSlo
     if (!location1.isEmpty())
         result.location1Row = qMax(m_countries.rowForCode(location1, 0), 0);
     result.location2Row = qMax(m_countries.rowForCode(storedOrDefault(store, settingKey(Setting::Location2)), 0), 0);
-    record.Country = m_countries.code(result.countryRow);
-    record.Location1 = m_countries.code(result.location1Row);
-    record.Location2 = m_countries.code(result.location2Row);
+    record.countryCode = m_countries.code(result.countryRow);
+    record.location1Code = m_countries.code(result.location1Row);
+    record.location2Code = m_countries.code(result.location2Row);
 
     store.record() = record;
     return result;

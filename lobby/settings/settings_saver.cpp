@@ -11,8 +11,8 @@ SettingsSaver::SettingsSaver(LobbySettingsStore &store)
 void SettingsSaver::save(const SettingsForm &form, SettingsRunValues &run)
 {
     const LobbySettings &r = form.record;
-    run.wantedNick = r.Username;
-    run.gta2Folder = r.GTA2folder;
+    run.wantedNick = r.userName;
+    run.gta2Folder = r.gta2Folder;
     run.serverIndex = qint16(form.serverChoice);
 
     // GTA2's registry may not be usable yet (on Linux: no Wine prefix); the lobby's own settings never wait for it.
@@ -46,7 +46,7 @@ void SettingsSaver::storeValue(const SettingKey &key, const SettingsForm &form, 
             m_store.deleteProgramValue(key.storedName());
         return;
     case Setting::Country:
-        m_store.setText(key.id, form.record.Country);
+        m_store.setText(key.id, form.record.countryCode);
         run.countryCode = m_store.text(key.id);
         return;
     default:

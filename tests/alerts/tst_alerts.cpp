@@ -43,12 +43,12 @@ private slots:
         m_played.clear();
         alerts().setSoundPlayer(std::make_unique<RecordingPlayer>(&m_played));
         LobbySettings &s = settings();
-        s.SoundLocation1 = QStringLiteral("loc1.wav");
-        s.SoundLocation2 = QStringLiteral("loc2.wav");
-        s.SoundPing = QStringLiteral("ping.wav");
-        s.SoundWordAlert = QStringLiteral("word.wav");
-        s.SoundPrivmsg = QStringLiteral("priv.wav");
-        s.SoundJoin = QStringLiteral("join.wav");
+        s.location1SoundFile = QStringLiteral("loc1.wav");
+        s.location2SoundFile = QStringLiteral("loc2.wav");
+        s.pingSoundFile = QStringLiteral("ping.wav");
+        s.wordAlertSoundFile = QStringLiteral("word.wav");
+        s.privmsgSoundFile = QStringLiteral("priv.wav");
+        s.joinSoundFile = QStringLiteral("join.wav");
     }
     void cleanup() { m_harness.reset(); }
 
@@ -113,7 +113,7 @@ private slots:
         QFETCH(bool, active);
         QFETCH(bool, visible);
         QFETCH(bool, flashes);
-        settings().Location1 = location1;
+        settings().location1Code = location1;
         m_harness->lobby().window().setActive(active);
         m_harness->lobby().window().setVisible(visible);
         QSignalSpy flashing(&alerts(), &Alerts::flashingRequested);
@@ -144,7 +144,7 @@ private slots:
         QFETCH(QString, ping);
         QFETCH(bool, muted);
         QFETCH(bool, plays);
-        settings().Ping = QStringLiteral("150");
+        settings().pingLimit = QStringLiteral("150");
         setMuted(muted);
         alerts().alertHostPing(ping);
         QCOMPARE(m_played, plays ? QStringList{QStringLiteral("ping.wav")} : QStringList{});
@@ -167,7 +167,7 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QString, text);
         QFETCH(bool, muted);
-        settings().txtWordAlert = word;
+        settings().wordAlert = word;
         setMuted(muted);
         alerts().alertChatMessage(text);
         alerts().alertPrivateMessage();
@@ -177,7 +177,7 @@ private slots:
 
     void hostingIsNotMuted()
     {
-        settings().chkMuteAlertSound = 1;
+        settings().alertSoundMuted = 1;
         m_harness->lobby().session().setUserStatus(QStringLiteral("hosting"));
         alerts().alertJoinAttempt();
         QCOMPARE(m_played, QStringList{QStringLiteral("join.wav")});
@@ -186,8 +186,8 @@ private slots:
     void uncheckedBoxesStayQuiet()
     {
         LobbySettings &s = settings();
-        s.chkSoundJoin = s.chkSoundPrivmsg = s.chkSoundWordAlert = s.chkSoundPing = s.chkSoundLocation1 = 0;
-        s.Flash1 = 0;
+        s.joinSoundOn = s.privmsgSoundOn = s.wordAlertSoundOn = s.pingSoundOn = s.location1SoundOn = 0;
+        s.location1Flash = 0;
         alerts().alertJoinAttempt();
         alerts().alertPrivateMessage();
         alerts().alertChatMessage(QStringLiteral("x"));
@@ -242,7 +242,7 @@ private:
     LobbySettings &settings() { return m_harness->lobby().settings().record(); }
     void setMuted(bool muted)
     {
-        settings().chkMuteAlertSound = 1;
+        settings().alertSoundMuted = 1;
         m_harness->lobby().session().setUserStatus(muted ? QStringLiteral("2") : QString());
     }
 

@@ -240,7 +240,7 @@ private slots:
 
         auto s = signIn();
         QVERIFY(s);
-        s->lobby().settings().record().Reconnect = 1;
+        s->lobby().settings().record().reconnect = 1;
         IrcSession &session = s->session();
         session.setServer(1, QStringLiteral("127.0.0.1 (second)"));
 

@@ -93,7 +93,7 @@ void HostLaunchTest::launchStartsGta2OrTheAddOn()
 
     HostingWorld world;
     world.addMaps(3);
-    world.lobby().settings().record().NETPANEL = netpanelSetting;
+    world.lobby().settings().record().netPanelEnabled = netpanelSetting;
     if (netpanelPresent) {
         QFile addOn(world.harness.homeFolder() + u"netpanel.exe"_s);
         QVERIFY(addOn.open(QIODevice::WriteOnly));

@@ -113,7 +113,7 @@ void HostingUnderWineTest::hostedGameReachesTheChannel()
     Lobby &host = hostHarness.create(m_world.network.fastPort(), u"Host"_s + run);
     host.gta2().setFolder(gta2Folder);
     host.gta2().refreshVersion();
-    host.settings().record().NETPANEL = addOn ? 1 : 0;
+    host.settings().record().netPanelEnabled = addOn ? 1 : 0;
     host.player().setCountryCode(u"SI"_s);
     host.probe().setHostPort(0);
     host.probe().setEnumerationPort(m_world.enumerationPort);

@@ -199,7 +199,7 @@ private slots:
         LobbyHarness harness;
         const QString nick = uniqueNick(QStringLiteral("Kicked"));
         Lobby &lobby = harness.create(m_network.port(), nick);
-        lobby.settings().record().Reconnect = 1;
+        lobby.settings().record().reconnect = 1;
         lobby.status().start();
         QVERIFY(logIn(harness));
         QTRY_VERIFY(lobby.roster().entry(victim->nick()));
@@ -269,7 +269,7 @@ private slots:
         QFETCH(bool, reconnect);
         LobbyHarness harness;
         Lobby &lobby = harness.create(m_network.port(), uniqueNick(QStringLiteral("Stayer")));
-        lobby.settings().record().Reconnect = reconnect ? 1 : 0;
+        lobby.settings().record().reconnect = reconnect ? 1 : 0;
         lobby.status().start();
         QVERIFY(logIn(harness));
         const qsizetype before = harness.chat.size();
@@ -305,7 +305,7 @@ private slots:
         Lobby &lobby = harness.create(blackhole.port(), uniqueNick(QStringLiteral("Patient")));
         lobby.session().setServer(0, QStringLiteral("127.0.0.1 (dead)"));
         lobby.session().setServer(1, QStringLiteral("127.0.0.2 (next)"));
-        lobby.settings().record().Reconnect = 1;
+        lobby.settings().record().reconnect = 1;
         lobby.session().signIn();
 
         QVERIFY(harness.waitForChat(QStringLiteral("The connection to the server timed out"), 13000));

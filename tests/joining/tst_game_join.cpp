@@ -274,7 +274,7 @@ void GameJoinTest::theGrantStartsGta2()
     f.addMap(u"wil.mmp"_s);
     if (addOn) {
         JoinWorld::writeFile(f.harness.homeFolder() + u"netpanel.exe"_s, "MZ");
-        f.lobby().settings().record().NETPANEL = 1;
+        f.lobby().settings().record().netPanelEnabled = 1;
     }
     f.announce(u"2"_s, u"N"_s, u"wil.mmp"_s, u"-"_s, comment);
     f.click();

@@ -155,7 +155,7 @@ void ProbeGta2Test::announcesAgainAfterAnAutomaticReconnect()
     QVERIFY(announceWhileGta2Answers(answered));
 
     Lobby &lobby = m_lobby->lobby();
-    lobby.settings().record().Reconnect = 1;
+    lobby.settings().record().reconnect = 1;
     m_lobby->gta2->running = true;
     LineServer &server = m_lobby->server;
     server.closeClient();

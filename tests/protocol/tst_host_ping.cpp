@@ -42,10 +42,10 @@ private slots:
         m_played.clear();
         lobby().alerts().setSoundPlayer(std::make_unique<RecordingPlayer>(&m_played));
         LobbySettings &settings = lobby().settings().record();
-        settings.PingHost = 1;
-        settings.Ping = QStringLiteral("150");
-        settings.chkSoundPing = 1;
-        settings.SoundPing = QStringLiteral("ping.wav");
+        settings.pingHostEnabled = 1;
+        settings.pingLimit = QStringLiteral("150");
+        settings.pingSoundOn = 1;
+        settings.pingSoundFile = QStringLiteral("ping.wav");
         auto pinger = std::make_unique<FakeHostPinger>();
         m_pinger = pinger.get();
         lobby().protocol().setPinger(std::move(pinger));
@@ -214,7 +214,7 @@ private slots:
             if (step == QLatin1String("!clear"))
                 lobby().games().clearGames(); // as signing out does
             else if (step == QLatin1String("!pingoff"))
-                lobby().settings().record().PingHost = 0;
+                lobby().settings().record().pingHostEnabled = 0;
             else if (step == QLatin1String("!gta2")) {
                 m_f->gta2->running = true;
                 m_f->harness.advanceClock(1000); // the lobby looks at most once a second

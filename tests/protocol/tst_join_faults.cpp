@@ -69,7 +69,7 @@ private slots:
         QStringList launched;
         protocol.setJoinLauncher([&launched](const QString &address) { launched << address; });
         protocol.setJoinAnswerTimeout(fault == Fault::SilentHost ? 1500 : LobbyProtocol::kJoinAnswerMs);
-        guest.settings().record().Reconnect = 0;
+        guest.settings().record().reconnect = 0;
         // The status monitor notices a connection the server closed.
         guest.status().start();
         QVERIFY(logIn(harness, 0));

@@ -153,7 +153,7 @@ private slots:
     void countryNotice()
     {
         Lobby &lobby = m_f->lobby();
-        lobby.settings().record().Location1 = lobby.countries().text(lobby.countries().rowForCode(QStringLiteral("DJ"), 1));
+        lobby.settings().record().location1Code = lobby.countries().text(lobby.countries().rowForCode(QStringLiteral("DJ"), 1));
         HostedGame game;
         game.setGameAnnounced(true);
         lobby.protocol().setHostedGame(game);
@@ -162,7 +162,7 @@ private slots:
         const RosterEntry *sam = lobby.roster().entry(QStringLiteral("Sam"));
         QCOMPARE(sam->countryCode, QStringLiteral("DJ"));
         QCOMPARE(sam->flagPicture, lobby.countries().rowForCode(QStringLiteral("DJ"), 1) + 1);
-        QCOMPARE(m_f->takeShown(), QStringList{QStringLiteral("Green|Sam is located in ") + lobby.settings().record().Location1});
+        QCOMPARE(m_f->takeShown(), QStringList{QStringLiteral("Green|Sam is located in ") + lobby.settings().record().location1Code});
         QVERIFY(m_f->takeSent().isEmpty());
 
         m_f->notice(QStringLiteral("Sam"), kChannel, QStringLiteral("DQQ"));
@@ -462,7 +462,7 @@ private slots:
         QFETCH(bool, gta2Running);
         Lobby &lobby = m_f->lobby();
         LobbyProtocol &protocol = lobby.protocol();
-        lobby.settings().record().PingHost = pingHost ? 1 : 0;
+        lobby.settings().record().pingHostEnabled = pingHost ? 1 : 0;
         m_f->gta2->running = gta2Running;
         auto pinger = std::make_unique<FakeHostPinger>();
         pinger->immediate = measured;

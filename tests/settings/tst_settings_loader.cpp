@@ -43,18 +43,18 @@ QString fieldOf(const SettingsLoadResult &r, const LobbySettings &s, const QStri
         {QStringLiteral("gta2Folder"), optionalText(r.gta2Folder)},
         {QStringLiteral("countryCode"), optionalText(r.countryCode)},
         {QStringLiteral("rows"), QStringLiteral("%1 %2 %3").arg(r.countryRow).arg(r.location1Row).arg(r.location2Row)},
-        {QStringLiteral("Country"), s.Country},
-        {QStringLiteral("Location1"), s.Location1},
-        {QStringLiteral("Location2"), s.Location2},
-        {QStringLiteral("GTA2folder"), s.GTA2folder},
-        {QStringLiteral("Ping"), s.Ping},
-        {QStringLiteral("Timestamp"), QString::number(s.Timestamp)},
-        {QStringLiteral("Flash1"), QString::number(s.Flash1)},
-        {QStringLiteral("PingHost"), QString::number(s.PingHost)},
-        {QStringLiteral("Reconnect"), QString::number(s.Reconnect)},
-        {QStringLiteral("chkSoundJoin"), QString::number(s.chkSoundJoin)},
-        {QStringLiteral("txtWordAlert"), s.txtWordAlert},
-        {QStringLiteral("SoundPing"), s.SoundPing},
+        {QStringLiteral("Country"), s.countryCode},
+        {QStringLiteral("Location1"), s.location1Code},
+        {QStringLiteral("Location2"), s.location2Code},
+        {QStringLiteral("GTA2folder"), s.gta2Folder},
+        {QStringLiteral("Ping"), s.pingLimit},
+        {QStringLiteral("Timestamp"), QString::number(s.timestamps)},
+        {QStringLiteral("Flash1"), QString::number(s.location1Flash)},
+        {QStringLiteral("PingHost"), QString::number(s.pingHostEnabled)},
+        {QStringLiteral("Reconnect"), QString::number(s.reconnect)},
+        {QStringLiteral("chkSoundJoin"), QString::number(s.joinSoundOn)},
+        {QStringLiteral("txtWordAlert"), s.wordAlert},
+        {QStringLiteral("SoundPing"), s.pingSoundFile},
     };
     Q_ASSERT(fields.contains(field));
     return fields.value(field);
@@ -65,27 +65,27 @@ QStringList describe(const SettingsLoadResult &r, const LobbySettings &s)
 {
     const auto on = [](int checked) { return QString::number(checked); };
     return {
-        QStringLiteral("userName=") + s.Username,
+        QStringLiteral("userName=") + s.userName,
         QStringLiteral("password=") + r.ircPassword,
         QStringLiteral("serverChoice=") + QString::number(r.serverChoice),
-        QStringLiteral("gta2Folder=") + s.GTA2folder,
-        QStringLiteral("countryCode=") + s.Country,
-        QStringLiteral("location1Code=") + s.Location1,
-        QStringLiteral("location2Code=") + s.Location2,
-        QStringLiteral("pingLimit=") + s.Ping,
-        QStringLiteral("pingHostEnabled=") + on(s.PingHost),
-        QStringLiteral("netPanelEnabled=") + on(s.NETPANEL),
-        QStringLiteral("reconnect=") + on(s.Reconnect),
-        QStringLiteral("connectOnStartup=") + on(s.ConnectOnStartup),
-        QStringLiteral("timestamps=") + on(s.Timestamp),
-        QStringLiteral("alertSoundMuted=") + on(s.chkMuteAlertSound),
-        QStringLiteral("wordAlert=") + s.txtWordAlert,
-        QStringLiteral("location1 sound=%1 %2 flash=%3").arg(on(s.chkSoundLocation1), s.SoundLocation1, on(s.Flash1)),
-        QStringLiteral("location2 sound=%1 %2 flash=%3").arg(on(s.chkSoundLocation2), s.SoundLocation2, on(s.Flash2)),
-        QStringLiteral("ping sound=%1 %2 flash=%3").arg(on(s.chkSoundPing), s.SoundPing, on(s.Flash3)),
-        QStringLiteral("wordAlert sound=%1 %2").arg(on(s.chkSoundWordAlert), s.SoundWordAlert),
-        QStringLiteral("privmsg sound=%1 %2").arg(on(s.chkSoundPrivmsg), s.SoundPrivmsg),
-        QStringLiteral("join sound=%1 %2").arg(on(s.chkSoundJoin), s.SoundJoin),
+        QStringLiteral("gta2Folder=") + s.gta2Folder,
+        QStringLiteral("countryCode=") + s.countryCode,
+        QStringLiteral("location1Code=") + s.location1Code,
+        QStringLiteral("location2Code=") + s.location2Code,
+        QStringLiteral("pingLimit=") + s.pingLimit,
+        QStringLiteral("pingHostEnabled=") + on(s.pingHostEnabled),
+        QStringLiteral("netPanelEnabled=") + on(s.netPanelEnabled),
+        QStringLiteral("reconnect=") + on(s.reconnect),
+        QStringLiteral("connectOnStartup=") + on(s.connectOnStartup),
+        QStringLiteral("timestamps=") + on(s.timestamps),
+        QStringLiteral("alertSoundMuted=") + on(s.alertSoundMuted),
+        QStringLiteral("wordAlert=") + s.wordAlert,
+        QStringLiteral("location1 sound=%1 %2 flash=%3").arg(on(s.location1SoundOn), s.location1SoundFile, on(s.location1Flash)),
+        QStringLiteral("location2 sound=%1 %2 flash=%3").arg(on(s.location2SoundOn), s.location2SoundFile, on(s.location2Flash)),
+        QStringLiteral("ping sound=%1 %2 flash=%3").arg(on(s.pingSoundOn), s.pingSoundFile, on(s.pingFlash)),
+        QStringLiteral("wordAlert sound=%1 %2").arg(on(s.wordAlertSoundOn), s.wordAlertSoundFile),
+        QStringLiteral("privmsg sound=%1 %2").arg(on(s.privmsgSoundOn), s.privmsgSoundFile),
+        QStringLiteral("join sound=%1 %2").arg(on(s.joinSoundOn), s.joinSoundFile),
     };
 }
 
@@ -158,19 +158,19 @@ private slots:
         QCOMPARE(r.ircPassword, QString());
         QVERIFY(!r.gta2Folder);
         QVERIFY(!r.countryCode);
-        QCOMPARE(s.GTA2folder, QStringLiteral("/games/gta2/"));
-        QCOMPARE(s.Username, QStringLiteral("Ped"));
-        QCOMPARE(s.txtWordAlert, QStringLiteral("Ped"));
-        QCOMPARE(s.Country, QStringLiteral("??"));
-        QCOMPARE(s.Location1, QStringLiteral("??"));
-        QCOMPARE(s.Location2, QStringLiteral("??"));
-        QCOMPARE(s.Ping, QStringLiteral("150"));
-        QCOMPARE(s.PingHost + s.NETPANEL + s.Reconnect + s.chkMuteAlertSound + s.ConnectOnStartup, 0);
-        QCOMPARE(s.Timestamp, 1);
-        QCOMPARE(s.Flash1 + s.Flash2 + s.Flash3, 3);
-        QCOMPARE(s.chkSoundLocation1 + s.chkSoundLocation2 + s.chkSoundPing + s.chkSoundWordAlert + s.chkSoundPrivmsg + s.chkSoundJoin, 6);
-        QVERIFY(s.SoundLocation1.isEmpty() && s.SoundLocation2.isEmpty() && s.SoundPing.isEmpty() && s.SoundWordAlert.isEmpty()
-                && s.SoundPrivmsg.isEmpty() && s.SoundJoin.isEmpty());
+        QCOMPARE(s.gta2Folder, QStringLiteral("/games/gta2/"));
+        QCOMPARE(s.userName, QStringLiteral("Ped"));
+        QCOMPARE(s.wordAlert, QStringLiteral("Ped"));
+        QCOMPARE(s.countryCode, QStringLiteral("??"));
+        QCOMPARE(s.location1Code, QStringLiteral("??"));
+        QCOMPARE(s.location2Code, QStringLiteral("??"));
+        QCOMPARE(s.pingLimit, QStringLiteral("150"));
+        QCOMPARE(s.pingHostEnabled + s.netPanelEnabled + s.reconnect + s.alertSoundMuted + s.connectOnStartup, 0);
+        QCOMPARE(s.timestamps, 1);
+        QCOMPARE(s.location1Flash + s.location2Flash + s.pingFlash, 3);
+        QCOMPARE(s.location1SoundOn + s.location2SoundOn + s.pingSoundOn + s.wordAlertSoundOn + s.privmsgSoundOn + s.joinSoundOn, 6);
+        QVERIFY(s.location1SoundFile.isEmpty() && s.location2SoundFile.isEmpty() && s.pingSoundFile.isEmpty() && s.wordAlertSoundFile.isEmpty()
+                && s.privmsgSoundFile.isEmpty() && s.joinSoundFile.isEmpty());
         // Loading stores nothing.
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("settings.reg"))));
     }
@@ -265,18 +265,18 @@ private slots:
     {
         auto store = makeStore();
         SettingsForm form;
-        form.record.Username = QStringLiteral("Bob");
-        form.record.GTA2folder = QStringLiteral("/games/gta2/");
-        form.record.Country = QStringLiteral("NL");
-        form.record.Location1 = QStringLiteral("NL");
-        form.record.Location2 = QStringLiteral("??");
-        form.record.SoundLocation1 = QStringLiteral("l1.wav");
-        form.record.SoundLocation2 = QStringLiteral("l2.wav");
-        form.record.SoundPing = QStringLiteral("p.wav");
-        form.record.SoundWordAlert = QStringLiteral("w.wav");
-        form.record.SoundPrivmsg = QStringLiteral("m.wav");
-        form.record.SoundJoin = QStringLiteral("j.wav");
-        form.record.txtWordAlert = QStringLiteral("bob");
+        form.record.userName = QStringLiteral("Bob");
+        form.record.gta2Folder = QStringLiteral("/games/gta2/");
+        form.record.countryCode = QStringLiteral("NL");
+        form.record.location1Code = QStringLiteral("NL");
+        form.record.location2Code = QStringLiteral("??");
+        form.record.location1SoundFile = QStringLiteral("l1.wav");
+        form.record.location2SoundFile = QStringLiteral("l2.wav");
+        form.record.pingSoundFile = QStringLiteral("p.wav");
+        form.record.wordAlertSoundFile = QStringLiteral("w.wav");
+        form.record.privmsgSoundFile = QStringLiteral("m.wav");
+        form.record.joinSoundFile = QStringLiteral("j.wav");
+        form.record.wordAlert = QStringLiteral("bob");
         form.password = QStringLiteral("pw");
         form.gta2Name = QStringLiteral("Robert");
         form.serverChoice = 2;
@@ -307,9 +307,9 @@ private slots:
         // What was saved loads back the same.
         const LobbySettings saved = store->record();
         const SettingsLoadResult r = SettingsLoader(*store, m_countries, windowsLocation(*store)).load(builtinSlots());
-        QCOMPARE(store->record().Username, saved.Username);
-        QCOMPARE(store->record().SoundJoin, QStringLiteral("j.wav"));
-        QCOMPARE(store->record().Timestamp, saved.Timestamp);
+        QCOMPARE(store->record().userName, saved.userName);
+        QCOMPARE(store->record().joinSoundFile, QStringLiteral("j.wav"));
+        QCOMPARE(store->record().timestamps, saved.timestamps);
         QCOMPARE(r.ircPassword, QStringLiteral("pw"));
         QCOMPARE(*r.serverIndex, qint16(2));
         QCOMPARE(*r.countryCode, QStringLiteral("NL"));
@@ -320,11 +320,11 @@ private slots:
         auto store = makeStore();
         store->setProgramText(QStringLiteral("SoundPing"), QStringLiteral("old.wav"));
         SettingsForm form;
-        form.record.SoundPing.clear();
+        form.record.pingSoundFile.clear();
         SettingsRunValues run;
         SettingsSaver(*store).save(form, run);
         QCOMPARE(store->programText(QStringLiteral("SoundPing")), QStringLiteral("old.wav"));
-        QCOMPARE(store->record().SoundPing, QStringLiteral("old.wav"));
+        QCOMPARE(store->record().pingSoundFile, QStringLiteral("old.wav"));
     }
 
     void passwordOnOk_data()
@@ -394,7 +394,7 @@ private slots:
             store->setProgramText(QStringLiteral("GTA2PlayerNameToWrite"), keptBefore);
         m_gta2->refusing = refusing;
         SettingsForm form;
-        form.record.Username = QStringLiteral("Bob");
+        form.record.userName = QStringLiteral("Bob");
         form.gta2Name = typed;
         SettingsRunValues run;
         SettingsSaver(*store).save(form, run);
@@ -421,8 +421,8 @@ private slots:
         store->setProgramText(QStringLiteral("GTA2Folder"), QStringLiteral("/old/"));
         store->setProgramText(QStringLiteral("timestamp"), QStringLiteral("1"));
         SettingsForm form;
-        form.record.GTA2folder = QStringLiteral("/new/");
-        form.record.Timestamp = 0;
+        form.record.gta2Folder = QStringLiteral("/new/");
+        form.record.timestamps = 0;
         SettingsRunValues run;
         SettingsSaver(*store).save(form, run);
 
@@ -432,8 +432,8 @@ private slots:
         QCOMPARE(text.count("\"gta2folder\"="), 1);
         QCOMPARE(text.count("\"timestamp\"="), 1);
         SettingsLoader(*store, m_countries, windowsLocation(*store)).load(builtinSlots());
-        QCOMPARE(store->record().GTA2folder, QStringLiteral("/new/"));
-        QCOMPARE(store->record().Timestamp, 0);
+        QCOMPARE(store->record().gta2Folder, QStringLiteral("/new/"));
+        QCOMPARE(store->record().timestamps, 0);
     }
 
 
@@ -534,13 +534,13 @@ private slots:
         const SettingKey &key = settingKey(Setting(setting));
         SettingsForm form;
         LobbySettings &r = form.record;
-        r.Username = QStringLiteral("Bob");
-        r.GTA2folder = QStringLiteral("/games/gta2/");
-        r.Country = QStringLiteral("AW");
-        r.Location1 = QStringLiteral("BE");
-        r.Location2 = QStringLiteral("US");
-        r.Ping = QStringLiteral("90");
-        r.txtWordAlert = QStringLiteral("rumble");
+        r.userName = QStringLiteral("Bob");
+        r.gta2Folder = QStringLiteral("/games/gta2/");
+        r.countryCode = QStringLiteral("AW");
+        r.location1Code = QStringLiteral("BE");
+        r.location2Code = QStringLiteral("US");
+        r.pingLimit = QStringLiteral("90");
+        r.wordAlert = QStringLiteral("rumble");
         for (const SettingKey &other : settingKeys()) {
             if (!other.editedByDialog)
                 continue;

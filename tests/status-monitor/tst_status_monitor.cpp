@@ -217,7 +217,7 @@ private slots:
         QFETCH(bool, reconnect);
         Fixture f;
         QVERIFY(f.signIn());
-        f.lobby().settings().record().Reconnect = reconnect ? 1 : 0;
+        f.lobby().settings().record().reconnect = reconnect ? 1 : 0;
         IrcSession &session = f.session();
         LobbyControls &controls = f.lobby().controls();
         f.monitor().tick();
@@ -255,7 +255,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.signIn());
-        f.lobby().settings().record().Reconnect = 1;
+        f.lobby().settings().record().reconnect = 1;
         IrcSession &session = f.session();
         session.setServer(1, QStringLiteral("127.0.0.1 (second)"));
         const QString port = QString::number(f.server.port());
@@ -288,7 +288,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.signIn());
-        f.lobby().settings().record().Reconnect = 1;
+        f.lobby().settings().record().reconnect = 1;
         IrcSession &session = f.session();
         session.setReconnectDelays(100, 400);
         f.server.stopListening();
@@ -330,7 +330,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.signIn());
-        f.lobby().settings().record().Reconnect = 1;
+        f.lobby().settings().record().reconnect = 1;
         IrcSession &session = f.session();
         session.setServer(1, QStringLiteral("127.0.0.2 (never reached)"));
         session.setReconnectDelays(50, 50);
@@ -347,7 +347,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.signIn());
-        f.lobby().settings().record().Reconnect = 1;
+        f.lobby().settings().record().reconnect = 1;
         f.session().signOut();
         f.harness.chat.clear();
 

@@ -322,9 +322,9 @@ private slots:
         QCOMPARE(f.lobby().player().countryCode(), QStringLiteral("AW"));
         QCOMPARE(f.lobby().gta2().playerName(), QStringLiteral("Pedro"));
         const LobbySettings &record = store.record();
-        QCOMPARE(record.txtWordAlert, QStringLiteral("bob"));
-        QCOMPARE(record.SoundJoin, sound);
-        QCOMPARE(record.chkMuteAlertSound, 1);
+        QCOMPARE(record.wordAlert, QStringLiteral("bob"));
+        QCOMPARE(record.joinSoundFile, sound);
+        QCOMPARE(record.alertSoundMuted, 1);
     }
 
     // The settings file refuses the change (its folder is gone, a file in its place): a box says so, the
