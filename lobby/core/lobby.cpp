@@ -328,5 +328,5 @@ void Lobby::loadSettingsRecord()
         m_chat.show(ChatColour::Red, QStringLiteral("error with settings form: ") + failureText(e) + QLatin1Char(' ')
                     + QString::number(failureLine(e)));
     }
-    m_chat.setTimestamps(m_settings->record().timestamps != 0);
+    m_chat.setTimestamps(m_settings->record().timestamps);
 }

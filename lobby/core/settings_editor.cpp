@@ -48,7 +48,7 @@ void SettingsEditor::save(const SettingsForm &form)
     s.gta2.setPlayerName(form.gta2Name);
     s.session.setPassword(run.ircPassword);
     s.player.setCountryCode(run.countryCode);
-    s.chat.setTimestamps(s.store.record().timestamps != 0);
+    s.chat.setTimestamps(s.store.record().timestamps);
     // Signed in, the caption names the nick in use; otherwise the one the next sign-in asks for.
     if (!s.session.isTcpConnected())
         s.controls.setCaption(AppInfo::captionWithNick(run.wantedNick));

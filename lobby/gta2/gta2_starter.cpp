@@ -32,7 +32,7 @@ Gta2Starter::Gta2Starter(Gta2Install &gta2, LobbySettingsStore &settings, Proces
 
 bool Gta2Starter::addOnUsed() const
 {
-    return m_settings.record().netPanelEnabled != 0 && QFileInfo(addOnPath()).isFile();
+    return m_settings.record().netPanelEnabled && QFileInfo(addOnPath()).isFile();
 }
 
 QString Gta2Starter::addOnParameters(AddOnMode mode, const QString &comment) const

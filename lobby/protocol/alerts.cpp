@@ -49,7 +49,7 @@ Alerts::~Alerts() = default;
 
 bool Alerts::muted() const
 {
-    return m_settings.record().alertSoundMuted != 0 && m_session.userStatus() == QLatin1String("2");
+    return m_settings.record().alertSoundMuted && m_session.userStatus() == QLatin1String("2");
 }
 
 void Alerts::alertGameAnnounced(const QString &nick, const QString &code)
@@ -59,17 +59,15 @@ void Alerts::alertGameAnnounced(const QString &nick, const QString &code)
         return;
     const struct {
         QString location;
-        int sound;
-        const QString &soundFile;
-        int flash;
-    } locations[] = {{locationText(settings.location1Code), settings.location1SoundOn, settings.location1SoundFile, settings.location1Flash},
-                     {locationText(settings.location2Code), settings.location2SoundOn, settings.location2SoundFile, settings.location2Flash}};
+        const AlertRow &alert;
+    } locations[] = {{locationText(settings.location1Code), settings.alert(AlertKind::Location1)},
+                     {locationText(settings.location2Code), settings.alert(AlertKind::Location2)}};
     for (const auto &location : locations) {
         if (location.location.isEmpty() || code != lastTwo(location.location) || muted())
             continue;
-        if (location.sound)
-            playAlertSound(location.soundFile);
-        if (!m_window.isActive() && location.flash)
+        if (location.alert.soundOn)
+            playAlertSound(location.alert.soundFile);
+        if (!m_window.isActive() && location.alert.flash)
             startFlashing(QStringLiteral("Anywhere Lobby, ") + nick + QStringLiteral(" has hosted ( ") + location.location + QStringLiteral(" )"));
     }
 }
@@ -90,17 +88,17 @@ void Alerts::alertPlayerLocated(const QString &nick, const QString &code)
     if (!location1.isEmpty() && code == lastTwo(location1)) {
         located(location1);
         if (away) {
-            if (settings.location1Flash)
+            if (settings.alert(AlertKind::Location1).flash)
                 setTrayTip(joined(location1));
-            if (settings.location1SoundOn && !muted())
-                playAlertSound(settings.location1SoundFile);
+            if (settings.alert(AlertKind::Location1).soundOn && !muted())
+                playAlertSound(settings.alert(AlertKind::Location1).soundFile);
         }
     }
     if (!location2.isEmpty() && code == lastTwo(location2)) {
         located(location2);
-        if (away && settings.location2SoundOn && !muted())
-            playAlertSound(settings.location2SoundFile);
-        if (settings.location2Flash && !m_window.isVisible())
+        if (away && settings.alert(AlertKind::Location2).soundOn && !muted())
+            playAlertSound(settings.alert(AlertKind::Location2).soundFile);
+        if (settings.alert(AlertKind::Location2).flash && !m_window.isVisible())
             startFlashing(joined(location2));
     }
 }
@@ -117,8 +115,8 @@ QString Alerts::locationText(const QString &location) const
 void Alerts::alertJoinAttempt()
 {
     const LobbySettings &settings = m_settings.record();
-    if (settings.joinSoundOn && !muted())
-        playAlertSound(settings.joinSoundFile);
+    if (settings.alert(AlertKind::Join).soundOn && !muted())
+        playAlertSound(settings.alert(AlertKind::Join).soundFile);
 }
 
 void Alerts::alertHostPing(const QString &ping)
@@ -127,24 +125,24 @@ void Alerts::alertHostPing(const QString &ping)
     const double measured = ping == QLatin1String("0") ? 0.0 : leadingNumber(ping);
     if (measured == 0.0 || leadingNumber(settings.pingLimit) < measured)
         return;
-    if (!muted() && settings.pingSoundOn)
-        playAlertSound(settings.pingSoundFile);
+    if (!muted() && settings.alert(AlertKind::Ping).soundOn)
+        playAlertSound(settings.alert(AlertKind::Ping).soundFile);
 }
 
 void Alerts::alertChatMessage(const QString &text)
 {
     const LobbySettings &settings = m_settings.record();
-    if (!settings.wordAlertSoundOn || muted())
+    if (!settings.alert(AlertKind::WordAlert).soundOn || muted())
         return;
     if (text.toUpper().contains(settings.wordAlert.toUpper()))
-        playAlertSound(settings.wordAlertSoundFile);
+        playAlertSound(settings.alert(AlertKind::WordAlert).soundFile);
 }
 
 void Alerts::alertPrivateMessage()
 {
     const LobbySettings &settings = m_settings.record();
-    if (!muted() && settings.privmsgSoundOn)
-        playAlertSound(settings.privmsgSoundFile);
+    if (!muted() && settings.alert(AlertKind::Privmsg).soundOn)
+        playAlertSound(settings.alert(AlertKind::Privmsg).soundFile);
 }
 
 void Alerts::playAlertSound(const QString &path)

@@ -7,14 +7,38 @@
 namespace {
 
 using L = LobbySettings;
+using TextField = QString &(*)(LobbySettings &);
+using CheckField = bool &(*)(LobbySettings &);
+
+// The record's fields, as the table's accessors.
+template <auto Field>
+auto &member(LobbySettings &record)
+{
+    return record.*Field;
+}
+template <AlertKind Kind>
+QString &soundFile(LobbySettings &record)
+{
+    return record.alert(Kind).soundFile;
+}
+template <AlertKind Kind>
+bool &soundOn(LobbySettings &record)
+{
+    return record.alert(Kind).soundOn;
+}
+template <AlertKind Kind>
+bool &flash(LobbySettings &record)
+{
+    return record.alert(Kind).flash;
+}
 
 constexpr SettingKey dialogText(Setting id, const char *name, SettingType type, const char *defaultValue,
-                                QString LobbySettings::*field = nullptr)
+                                TextField field = nullptr)
 {
     return {id, name, type, defaultValue, SettingPlace::ProgramKey, false, true, field, nullptr};
 }
 
-constexpr SettingKey dialogCheckBox(Setting id, const char *name, const char *defaultValue, int LobbySettings::*field)
+constexpr SettingKey dialogCheckBox(Setting id, const char *name, const char *defaultValue, CheckField field)
 {
     return {id, name, SettingType::CheckBox, defaultValue, SettingPlace::ProgramKey, false, true, nullptr, field};
 }
@@ -38,36 +62,36 @@ using enum Setting;
 using enum SettingType;
 
 constexpr SettingKey kKeys[] = {
-    dialogText(Username, "Username", Text, nullptr, &L::userName),
+    dialogText(Username, "Username", Text, nullptr, member<&L::userName>),
     dialogText(ServerNum, "ServerNum", Number, "0"),
     password(Password, "Password", true),
-    dialogText(Gta2Folder, "GTA2folder", Text, nullptr, &L::gta2Folder),
-    dialogCheckBox(Reconnect, "Reconnect", "0", &L::reconnect),
-    dialogCheckBox(MuteAlertSound, "chkMuteAlertSound", "0", &L::alertSoundMuted),
-    dialogCheckBox(NetPanel, "NETPANEL", "0", &L::netPanelEnabled),
-    dialogCheckBox(PingHost, "PingHost", "0", &L::pingHostEnabled),
-    dialogText(Location1SoundFile, "SoundLocation1", SoundFile, "", &L::location1SoundFile),
-    dialogText(Location2SoundFile, "SoundLocation2", SoundFile, "", &L::location2SoundFile),
-    dialogText(PingSoundFile, "SoundPing", SoundFile, "", &L::pingSoundFile),
-    dialogText(WordAlertSoundFile, "SoundWordAlert", SoundFile, "", &L::wordAlertSoundFile),
-    dialogText(WordAlert, "txtWordAlert", Text, nullptr, &L::wordAlert),
-    dialogText(PrivmsgSoundFile, "SoundPrivmsg", SoundFile, "", &L::privmsgSoundFile),
-    dialogText(JoinSoundFile, "SoundJoin", SoundFile, "", &L::joinSoundFile),
-    dialogText(Country, "Country", Text, nullptr, &L::countryCode),
-    dialogText(Location1, "Location1", Text, nullptr, &L::location1Code),
-    dialogText(Location2, "Location2", Text, "??", &L::location2Code),
-    dialogText(Ping, "Ping", Number, "150", &L::pingLimit),
-    dialogCheckBox(Flash1, "Flash1", "1", &L::location1Flash),
-    dialogCheckBox(Flash2, "Flash2", "1", &L::location2Flash),
-    dialogCheckBox(Flash3, "Flash3", "1", &L::pingFlash),
-    dialogCheckBox(Location1SoundOn, "chkSoundLocation1", "1", &L::location1SoundOn),
-    dialogCheckBox(Location2SoundOn, "chkSoundLocation2", "1", &L::location2SoundOn),
-    dialogCheckBox(PingSoundOn, "chkSoundPing", "1", &L::pingSoundOn),
-    dialogCheckBox(WordAlertSoundOn, "chkSoundWordAlert", "1", &L::wordAlertSoundOn),
-    dialogCheckBox(PrivmsgSoundOn, "chkSoundPrivmsg", "1", &L::privmsgSoundOn),
-    dialogCheckBox(JoinSoundOn, "chkSoundJoin", "1", &L::joinSoundOn),
-    dialogCheckBox(Timestamp, "Timestamp", "1", &L::timestamps),
-    dialogCheckBox(ConnectOnStartup, "ConnectOnStartup", "0", &L::connectOnStartup),
+    dialogText(Gta2Folder, "GTA2folder", Text, nullptr, member<&L::gta2Folder>),
+    dialogCheckBox(Reconnect, "Reconnect", "0", member<&L::reconnect>),
+    dialogCheckBox(MuteAlertSound, "chkMuteAlertSound", "0", member<&L::alertSoundMuted>),
+    dialogCheckBox(NetPanel, "NETPANEL", "0", member<&L::netPanelEnabled>),
+    dialogCheckBox(PingHost, "PingHost", "0", member<&L::pingHostEnabled>),
+    dialogText(Location1SoundFile, "SoundLocation1", SoundFile, "", soundFile<AlertKind::Location1>),
+    dialogText(Location2SoundFile, "SoundLocation2", SoundFile, "", soundFile<AlertKind::Location2>),
+    dialogText(PingSoundFile, "SoundPing", SoundFile, "", soundFile<AlertKind::Ping>),
+    dialogText(WordAlertSoundFile, "SoundWordAlert", SoundFile, "", soundFile<AlertKind::WordAlert>),
+    dialogText(WordAlert, "txtWordAlert", Text, nullptr, member<&L::wordAlert>),
+    dialogText(PrivmsgSoundFile, "SoundPrivmsg", SoundFile, "", soundFile<AlertKind::Privmsg>),
+    dialogText(JoinSoundFile, "SoundJoin", SoundFile, "", soundFile<AlertKind::Join>),
+    dialogText(Country, "Country", Text, nullptr, member<&L::countryCode>),
+    dialogText(Location1, "Location1", Text, nullptr, member<&L::location1Code>),
+    dialogText(Location2, "Location2", Text, "??", member<&L::location2Code>),
+    dialogText(Ping, "Ping", Number, "150", member<&L::pingLimit>),
+    dialogCheckBox(Flash1, "Flash1", "1", flash<AlertKind::Location1>),
+    dialogCheckBox(Flash2, "Flash2", "1", flash<AlertKind::Location2>),
+    dialogCheckBox(Flash3, "Flash3", "1", flash<AlertKind::Ping>),
+    dialogCheckBox(Location1SoundOn, "chkSoundLocation1", "1", soundOn<AlertKind::Location1>),
+    dialogCheckBox(Location2SoundOn, "chkSoundLocation2", "1", soundOn<AlertKind::Location2>),
+    dialogCheckBox(PingSoundOn, "chkSoundPing", "1", soundOn<AlertKind::Ping>),
+    dialogCheckBox(WordAlertSoundOn, "chkSoundWordAlert", "1", soundOn<AlertKind::WordAlert>),
+    dialogCheckBox(PrivmsgSoundOn, "chkSoundPrivmsg", "1", soundOn<AlertKind::Privmsg>),
+    dialogCheckBox(JoinSoundOn, "chkSoundJoin", "1", soundOn<AlertKind::Join>),
+    dialogCheckBox(Timestamp, "Timestamp", "1", member<&L::timestamps>),
+    dialogCheckBox(ConnectOnStartup, "ConnectOnStartup", "0", member<&L::connectOnStartup>),
 
     programValue(LobbyFolder, "LBfolder", Text, ""),
     programValue(HostPasswordOn, "chkHostPassword", CheckBox, "0"),

@@ -97,11 +97,14 @@ struct SettingKey {
     bool isProtected = false;   // stored with the user's data protection
     bool editedByDialog = false; // the settings dialog loads it and its OK stores it
     // The record's field for it, when the record has one.
-    QString LobbySettings::*text = nullptr;
-    int LobbySettings::*checked = nullptr;
+    QString &(*text)(LobbySettings &) = nullptr;
+    bool &(*checked)(LobbySettings &) = nullptr;
 
     QString storedName() const { return QString::fromLatin1(name); }
     QString defaultText() const { return QString::fromLatin1(defaultValue); }
+    // The field of a record that is only read; the accessors above just pick it.
+    const QString &textOf(const LobbySettings &record) const { return text(const_cast<LobbySettings &>(record)); }
+    bool checkedOf(const LobbySettings &record) const { return checked(const_cast<LobbySettings &>(record)); }
     // The key path below HKEY_CURRENT_USER.
     QString keyPath() const;
 };

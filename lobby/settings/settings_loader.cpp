@@ -31,16 +31,16 @@ void loadField(LobbySettingsStore &store, const SettingKey &key, LobbySettings &
 {
     switch (key.type) {
     case SettingType::CheckBox:
-        record.*key.checked = storedNumber(storedOrDefault(store, key)) != 0 ? 1 : 0;
+        key.checked(record) = storedNumber(storedOrDefault(store, key)) != 0;
         break;
     case SettingType::Number: {
         const QString text = store.text(key.id);
         // Written back as it reads: "0150" is 150, "abc" 0.
-        record.*key.text = text.isEmpty() ? key.defaultText() : QString::number(storedNumber(text));
+        key.text(record) = text.isEmpty() ? key.defaultText() : QString::number(storedNumber(text));
         break;
     }
     case SettingType::SoundFile:
-        record.*key.text = storedOrDefault(store, key);
+        key.text(record) = storedOrDefault(store, key);
         break;
     default:
         break;

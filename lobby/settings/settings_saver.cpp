@@ -26,8 +26,8 @@ void SettingsSaver::save(const SettingsForm &form, SettingsRunValues &run)
     LobbySettings stored = r;
     // Sound paths the dialog could not clear are still the stored ones.
     for (const SettingKey &key : settingKeys()) {
-        if (key.editedByDialog && key.type == SettingType::SoundFile && (stored.*key.text).isEmpty())
-            stored.*key.text = m_store.text(key.id);
+        if (key.editedByDialog && key.type == SettingType::SoundFile && key.text(stored).isEmpty())
+            key.text(stored) = m_store.text(key.id);
     }
     m_store.record() = stored;
 }
@@ -53,10 +53,10 @@ void SettingsSaver::storeValue(const SettingKey &key, const SettingsForm &form, 
         break;
     }
     if (key.checked) {
-        m_store.setText(key.id, QString::number(form.record.*key.checked));
+        m_store.setText(key.id, key.checkedOf(form.record) ? QStringLiteral("1") : QStringLiteral("0"));
         return;
     }
-    const QString &text = form.record.*key.text;
+    const QString &text = key.textOf(form.record);
     // A sound once chosen cannot be cleared here: an empty path is not written.
     if (key.type == SettingType::SoundFile && text.isEmpty())
         return;

@@ -8,8 +8,8 @@
 class LobbySettingsStore;
 
 // What the settings dialog holds when OK is pressed. The record carries the boxes that have a setting of
-// their own: Username (IRC name box), GTA2folder (folder box), Country/Location1/Location2 (codes of the
-// selected rows), Ping (the box's text), the check boxes, the sound paths and txtWordAlert.
+// their own: userName (IRC name box), gta2Folder (folder box), countryCode/location1Code/location2Code
+// (codes of the selected rows), pingLimit (the box's text), the check boxes, the alert rows and wordAlert.
 struct SettingsForm {
     LobbySettings record;
     QString password;     // the NickServ password box

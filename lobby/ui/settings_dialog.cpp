@@ -264,20 +264,19 @@ void SettingsDialog::load()
         m_netPanel->setChecked(r.netPanelEnabled);
         m_reconnect->setChecked(r.reconnect);
         m_mute->setChecked(r.alertSoundMuted);
-        m_soundPaths = {r.location1SoundFile, r.location2SoundFile, r.pingSoundFile, r.wordAlertSoundFile, r.privmsgSoundFile, r.joinSoundFile};
         m_wordAlert->setText(r.wordAlert);
         m_gta2Folder->setText(QDir::toNativeSeparators(m_lobby.gta2().folder()));
         m_country->setCurrentIndex(result.countryRow);
         m_location1->setCurrentIndex(result.location1Row);
         m_location2->setCurrentIndex(result.location2Row);
         m_ping->setText(r.pingLimit);
-        const int sounds[kAlertRows] = {r.location1SoundOn, r.location2SoundOn, r.pingSoundOn,
-                                        r.wordAlertSoundOn, r.privmsgSoundOn,   r.joinSoundOn};
-        for (int row = 0; row < kAlertRows; ++row)
-            m_alerts[size_t(row)].sound->setChecked(sounds[row]);
-        m_alerts[Location1Row].flash->setChecked(r.location1Flash);
-        m_alerts[Location2Row].flash->setChecked(r.location2Flash);
-        m_alerts[PingRow].flash->setChecked(r.pingFlash);
+        for (std::size_t row = 0; row < kAlertKinds; ++row) {
+            const AlertRow &alert = r.alerts[row];
+            m_soundPaths[row] = alert.soundFile;
+            m_alerts[row].sound->setChecked(alert.soundOn);
+            if (m_alerts[row].flash)
+                m_alerts[row].flash->setChecked(alert.flash);
+        }
         m_timestamp->setChecked(r.timestamps);
         m_connectOnStartup->setChecked(r.connectOnStartup);
     } catch (const std::exception &e) {
@@ -305,21 +304,13 @@ SettingsForm SettingsDialog::form() const
     r.connectOnStartup = m_connectOnStartup->isChecked();
     r.timestamps = m_timestamp->isChecked();
     r.alertSoundMuted = m_mute->isChecked();
-    r.location1Flash = m_alerts[Location1Row].flash->isChecked();
-    r.location2Flash = m_alerts[Location2Row].flash->isChecked();
-    r.pingFlash = m_alerts[PingRow].flash->isChecked();
-    r.location1SoundOn = m_alerts[Location1Row].sound->isChecked();
-    r.location2SoundOn = m_alerts[Location2Row].sound->isChecked();
-    r.pingSoundOn = m_alerts[PingRow].sound->isChecked();
-    r.wordAlertSoundOn = m_alerts[WordRow].sound->isChecked();
-    r.privmsgSoundOn = m_alerts[PrivmsgRow].sound->isChecked();
-    r.joinSoundOn = m_alerts[JoinRow].sound->isChecked();
-    r.location1SoundFile = m_soundPaths[Location1Row];
-    r.location2SoundFile = m_soundPaths[Location2Row];
-    r.pingSoundFile = m_soundPaths[PingRow];
-    r.wordAlertSoundFile = m_soundPaths[WordRow];
-    r.privmsgSoundFile = m_soundPaths[PrivmsgRow];
-    r.joinSoundFile = m_soundPaths[JoinRow];
+    for (std::size_t row = 0; row < kAlertKinds; ++row) {
+        AlertRow &alert = r.alerts[row];
+        alert.soundOn = m_alerts[row].sound->isChecked();
+        alert.soundFile = m_soundPaths[row];
+        if (m_alerts[row].flash)
+            alert.flash = m_alerts[row].flash->isChecked();
+    }
     r.wordAlert = m_wordAlert->text();
     return f;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/settings_editor.h"
+#include "settings/alert_row.h"
 
 #include <QDialog>
 #include <array>
@@ -23,8 +24,8 @@ public:
     SettingsDialog(Lobby &lobby, const FlagImages &flags, QWidget *parent = nullptr);
 
 private:
-    // The alert rows that have a sound of their own, in the matrix's order.
-    enum AlertRow { Location1Row, Location2Row, PingRow, WordRow, PrivmsgRow, JoinRow, kAlertRows };
+    // The alert rows, in the matrix's order: AlertKind's.
+    static constexpr int kAlertRows = int(kAlertKinds);
     struct AlertControls {
         QCheckBox *sound = nullptr;
         QPushButton *choose = nullptr;

@@ -43,12 +43,12 @@ private slots:
         m_played.clear();
         alerts().setSoundPlayer(std::make_unique<RecordingPlayer>(&m_played));
         LobbySettings &s = settings();
-        s.location1SoundFile = QStringLiteral("loc1.wav");
-        s.location2SoundFile = QStringLiteral("loc2.wav");
-        s.pingSoundFile = QStringLiteral("ping.wav");
-        s.wordAlertSoundFile = QStringLiteral("word.wav");
-        s.privmsgSoundFile = QStringLiteral("priv.wav");
-        s.joinSoundFile = QStringLiteral("join.wav");
+        s.alert(AlertKind::Location1).soundFile = QStringLiteral("loc1.wav");
+        s.alert(AlertKind::Location2).soundFile = QStringLiteral("loc2.wav");
+        s.alert(AlertKind::Ping).soundFile = QStringLiteral("ping.wav");
+        s.alert(AlertKind::WordAlert).soundFile = QStringLiteral("word.wav");
+        s.alert(AlertKind::Privmsg).soundFile = QStringLiteral("priv.wav");
+        s.alert(AlertKind::Join).soundFile = QStringLiteral("join.wav");
     }
     void cleanup() { m_harness.reset(); }
 
@@ -186,8 +186,9 @@ private slots:
     void uncheckedBoxesStayQuiet()
     {
         LobbySettings &s = settings();
-        s.joinSoundOn = s.privmsgSoundOn = s.wordAlertSoundOn = s.pingSoundOn = s.location1SoundOn = 0;
-        s.location1Flash = 0;
+        for (AlertKind kind : {AlertKind::Join, AlertKind::Privmsg, AlertKind::WordAlert, AlertKind::Ping, AlertKind::Location1})
+            s.alert(kind).soundOn = false;
+        s.alert(AlertKind::Location1).flash = false;
         alerts().alertJoinAttempt();
         alerts().alertPrivateMessage();
         alerts().alertChatMessage(QStringLiteral("x"));

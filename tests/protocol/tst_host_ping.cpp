@@ -44,8 +44,8 @@ private slots:
         LobbySettings &settings = lobby().settings().record();
         settings.pingHostEnabled = 1;
         settings.pingLimit = QStringLiteral("150");
-        settings.pingSoundOn = 1;
-        settings.pingSoundFile = QStringLiteral("ping.wav");
+        settings.alert(AlertKind::Ping).soundOn = 1;
+        settings.alert(AlertKind::Ping).soundFile = QStringLiteral("ping.wav");
         auto pinger = std::make_unique<FakeHostPinger>();
         m_pinger = pinger.get();
         lobby().protocol().setPinger(std::move(pinger));

@@ -49,12 +49,12 @@ QString fieldOf(const SettingsLoadResult &r, const LobbySettings &s, const QStri
         {QStringLiteral("GTA2folder"), s.gta2Folder},
         {QStringLiteral("Ping"), s.pingLimit},
         {QStringLiteral("Timestamp"), QString::number(s.timestamps)},
-        {QStringLiteral("Flash1"), QString::number(s.location1Flash)},
+        {QStringLiteral("Flash1"), QString::number(s.alert(AlertKind::Location1).flash)},
         {QStringLiteral("PingHost"), QString::number(s.pingHostEnabled)},
         {QStringLiteral("Reconnect"), QString::number(s.reconnect)},
-        {QStringLiteral("chkSoundJoin"), QString::number(s.joinSoundOn)},
+        {QStringLiteral("chkSoundJoin"), QString::number(s.alert(AlertKind::Join).soundOn)},
         {QStringLiteral("txtWordAlert"), s.wordAlert},
-        {QStringLiteral("SoundPing"), s.pingSoundFile},
+        {QStringLiteral("SoundPing"), s.alert(AlertKind::Ping).soundFile},
     };
     Q_ASSERT(fields.contains(field));
     return fields.value(field);
@@ -63,8 +63,8 @@ QString fieldOf(const SettingsLoadResult &r, const LobbySettings &s, const QStri
 // The record by meaning, one "name=value" a line, with the password and server the load gives beside it.
 QStringList describe(const SettingsLoadResult &r, const LobbySettings &s)
 {
-    const auto on = [](int checked) { return QString::number(checked); };
-    return {
+    const auto on = [](bool checked) { return QString::number(int(checked)); };
+    QStringList lines = {
         QStringLiteral("userName=") + s.userName,
         QStringLiteral("password=") + r.ircPassword,
         QStringLiteral("serverChoice=") + QString::number(r.serverChoice),
@@ -80,13 +80,17 @@ QStringList describe(const SettingsLoadResult &r, const LobbySettings &s)
         QStringLiteral("timestamps=") + on(s.timestamps),
         QStringLiteral("alertSoundMuted=") + on(s.alertSoundMuted),
         QStringLiteral("wordAlert=") + s.wordAlert,
-        QStringLiteral("location1 sound=%1 %2 flash=%3").arg(on(s.location1SoundOn), s.location1SoundFile, on(s.location1Flash)),
-        QStringLiteral("location2 sound=%1 %2 flash=%3").arg(on(s.location2SoundOn), s.location2SoundFile, on(s.location2Flash)),
-        QStringLiteral("ping sound=%1 %2 flash=%3").arg(on(s.pingSoundOn), s.pingSoundFile, on(s.pingFlash)),
-        QStringLiteral("wordAlert sound=%1 %2").arg(on(s.wordAlertSoundOn), s.wordAlertSoundFile),
-        QStringLiteral("privmsg sound=%1 %2").arg(on(s.privmsgSoundOn), s.privmsgSoundFile),
-        QStringLiteral("join sound=%1 %2").arg(on(s.joinSoundOn), s.joinSoundFile),
     };
+    const char *const names[] = {"location1", "location2", "ping", "wordAlert", "privmsg", "join"};
+    for (std::size_t row = 0; row < kAlertKinds; ++row) {
+        const AlertRow &alert = s.alerts[row];
+        QString line = QLatin1String(names[row]) + QStringLiteral(" sound=%1 %2").arg(on(alert.soundOn), alert.soundFile);
+        // Only the location and ping rows store a flash.
+        if (row <= std::size_t(AlertKind::Ping))
+            line += QStringLiteral(" flash=") + on(alert.flash);
+        lines << line;
+    }
+    return lines;
 }
 
 } // namespace
@@ -166,11 +170,11 @@ private slots:
         QCOMPARE(s.location2Code, QStringLiteral("??"));
         QCOMPARE(s.pingLimit, QStringLiteral("150"));
         QCOMPARE(s.pingHostEnabled + s.netPanelEnabled + s.reconnect + s.alertSoundMuted + s.connectOnStartup, 0);
-        QCOMPARE(s.timestamps, 1);
-        QCOMPARE(s.location1Flash + s.location2Flash + s.pingFlash, 3);
-        QCOMPARE(s.location1SoundOn + s.location2SoundOn + s.pingSoundOn + s.wordAlertSoundOn + s.privmsgSoundOn + s.joinSoundOn, 6);
-        QVERIFY(s.location1SoundFile.isEmpty() && s.location2SoundFile.isEmpty() && s.pingSoundFile.isEmpty() && s.wordAlertSoundFile.isEmpty()
-                && s.privmsgSoundFile.isEmpty() && s.joinSoundFile.isEmpty());
+        QCOMPARE(s.timestamps, true);
+        QCOMPARE(s.alert(AlertKind::Location1).flash + s.alert(AlertKind::Location2).flash + s.alert(AlertKind::Ping).flash, 3);
+        QCOMPARE(s.alert(AlertKind::Location1).soundOn + s.alert(AlertKind::Location2).soundOn + s.alert(AlertKind::Ping).soundOn + s.alert(AlertKind::WordAlert).soundOn + s.alert(AlertKind::Privmsg).soundOn + s.alert(AlertKind::Join).soundOn, 6);
+        QVERIFY(s.alert(AlertKind::Location1).soundFile.isEmpty() && s.alert(AlertKind::Location2).soundFile.isEmpty() && s.alert(AlertKind::Ping).soundFile.isEmpty() && s.alert(AlertKind::WordAlert).soundFile.isEmpty()
+                && s.alert(AlertKind::Privmsg).soundFile.isEmpty() && s.alert(AlertKind::Join).soundFile.isEmpty());
         // Loading stores nothing.
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("settings.reg"))));
     }
@@ -270,12 +274,12 @@ private slots:
         form.record.countryCode = QStringLiteral("NL");
         form.record.location1Code = QStringLiteral("NL");
         form.record.location2Code = QStringLiteral("??");
-        form.record.location1SoundFile = QStringLiteral("l1.wav");
-        form.record.location2SoundFile = QStringLiteral("l2.wav");
-        form.record.pingSoundFile = QStringLiteral("p.wav");
-        form.record.wordAlertSoundFile = QStringLiteral("w.wav");
-        form.record.privmsgSoundFile = QStringLiteral("m.wav");
-        form.record.joinSoundFile = QStringLiteral("j.wav");
+        form.record.alert(AlertKind::Location1).soundFile = QStringLiteral("l1.wav");
+        form.record.alert(AlertKind::Location2).soundFile = QStringLiteral("l2.wav");
+        form.record.alert(AlertKind::Ping).soundFile = QStringLiteral("p.wav");
+        form.record.alert(AlertKind::WordAlert).soundFile = QStringLiteral("w.wav");
+        form.record.alert(AlertKind::Privmsg).soundFile = QStringLiteral("m.wav");
+        form.record.alert(AlertKind::Join).soundFile = QStringLiteral("j.wav");
         form.record.wordAlert = QStringLiteral("bob");
         form.password = QStringLiteral("pw");
         form.gta2Name = QStringLiteral("Robert");
@@ -308,7 +312,7 @@ private slots:
         const LobbySettings saved = store->record();
         const SettingsLoadResult r = SettingsLoader(*store, m_countries, windowsLocation(*store)).load(builtinSlots());
         QCOMPARE(store->record().userName, saved.userName);
-        QCOMPARE(store->record().joinSoundFile, QStringLiteral("j.wav"));
+        QCOMPARE(store->record().alert(AlertKind::Join).soundFile, QStringLiteral("j.wav"));
         QCOMPARE(store->record().timestamps, saved.timestamps);
         QCOMPARE(r.ircPassword, QStringLiteral("pw"));
         QCOMPARE(*r.serverIndex, qint16(2));
@@ -320,11 +324,11 @@ private slots:
         auto store = makeStore();
         store->setProgramText(QStringLiteral("SoundPing"), QStringLiteral("old.wav"));
         SettingsForm form;
-        form.record.pingSoundFile.clear();
+        form.record.alert(AlertKind::Ping).soundFile.clear();
         SettingsRunValues run;
         SettingsSaver(*store).save(form, run);
         QCOMPARE(store->programText(QStringLiteral("SoundPing")), QStringLiteral("old.wav"));
-        QCOMPARE(store->record().pingSoundFile, QStringLiteral("old.wav"));
+        QCOMPARE(store->record().alert(AlertKind::Ping).soundFile, QStringLiteral("old.wav"));
     }
 
     void passwordOnOk_data()
@@ -433,7 +437,7 @@ private slots:
         QCOMPARE(text.count("\"timestamp\"="), 1);
         SettingsLoader(*store, m_countries, windowsLocation(*store)).load(builtinSlots());
         QCOMPARE(store->record().gta2Folder, QStringLiteral("/new/"));
-        QCOMPARE(store->record().timestamps, 0);
+        QCOMPARE(store->record().timestamps, false);
     }
 
 
@@ -545,9 +549,9 @@ private slots:
             if (!other.editedByDialog)
                 continue;
             if (other.checked)
-                form.record.*other.checked = other.defaultText() == QLatin1String("1") ? 0 : 1;
+                other.checked(form.record) = other.defaultText() != QLatin1String("1");
             else if (other.type == SettingType::SoundFile)
-                form.record.*other.text = other.storedName() + QStringLiteral(".wav");
+                other.text(form.record) = other.storedName() + QStringLiteral(".wav");
         }
         auto store = makeStore();
         SettingsRunValues run;
@@ -555,11 +559,11 @@ private slots:
         store->record() = LobbySettings();
         SettingsLoader(*store, m_countries, windowsLocation(*store)).load(builtinSlots());
         if (key.checked) {
-            QCOMPARE(store->record().*key.checked, form.record.*key.checked);
+            QCOMPARE(key.checked(store->record()), key.checked(form.record));
         } else {
-            QCOMPARE(store->record().*key.text, form.record.*key.text);
+            QCOMPARE(key.text(store->record()), key.text(form.record));
             if (key.defaultValue)
-                QVERIFY(form.record.*key.text != key.defaultText());
+                QVERIFY(key.text(form.record) != key.defaultText());
         }
     }
 };

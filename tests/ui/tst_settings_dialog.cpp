@@ -323,8 +323,8 @@ private slots:
         QCOMPARE(f.lobby().gta2().playerName(), QStringLiteral("Pedro"));
         const LobbySettings &record = store.record();
         QCOMPARE(record.wordAlert, QStringLiteral("bob"));
-        QCOMPARE(record.joinSoundFile, sound);
-        QCOMPARE(record.alertSoundMuted, 1);
+        QCOMPARE(record.alert(AlertKind::Join).soundFile, sound);
+        QCOMPARE(record.alertSoundMuted, true);
     }
 
     // The settings file refuses the change (its folder is gone, a file in its place): a box says so, the
