@@ -115,15 +115,14 @@ struct World {
     Roster roster{*countries};
     GamesList games{*countries};
     Alerts alerts{settings, session, window, *countries, chat};
-    LobbyProtocol protocol{session, roster, games, alerts, chat, controls, settings, player, processes, *countries, gta2};
     Answers answers;
+    LobbyProtocol protocol{{session, roster, games, *countries}, alerts, chat, controls, {settings, player, processes, gta2},
+                           {std::make_unique<QueuedPinger>(answers), std::make_unique<QueuedResolver>(answers)}};
 
     explicit World(uint8_t scene)
         : processes((scene & Gta2Running) != 0)
     {
         alerts.setSoundPlayer(std::make_unique<SilentSound>());
-        protocol.setResolver(std::make_unique<QueuedResolver>(answers));
-        protocol.setPinger(std::make_unique<QueuedPinger>(answers));
         LobbySettings &record = settings.record();
         record.pingHostEnabled = (scene & PingHosts) ? 1 : 0;
         if (scene & AlertLocations) {

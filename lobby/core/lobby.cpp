@@ -24,6 +24,8 @@
 #include "protocol/games_list.h"
 #include "protocol/lobby_protocol.h"
 #include "protocol/game_join.h"
+#include "protocol/join_launch.h"
+#include "protocol/join_request.h"
 #include "protocol/map_watcher.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/server_list.h"
@@ -65,24 +67,30 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     m_roster = std::make_unique<Roster>(*m_countries);
     m_games = std::make_unique<GamesList>(*m_countries);
     m_alerts = std::make_unique<Alerts>(*m_settings, *m_session, m_window, *m_countries, m_chat);
-    m_protocol = std::make_unique<LobbyProtocol>(*m_session, *m_roster, *m_games, *m_alerts, m_chat, m_controls, *m_settings, m_player,
-                                                 *m_recentProcessCheck, *m_countries, *m_gta2);
+    LobbyProtocol::HostLookups lookups{m_environment.pinger ? std::move(m_environment.pinger) : HostPinger::createDefault(),
+                                       m_environment.resolver ? std::move(m_environment.resolver) : HostNameResolver::createDefault()};
+    m_protocol = std::make_unique<LobbyProtocol>(LobbyProtocol::Channel{*m_session, *m_roster, *m_games, *m_countries}, *m_alerts, m_chat,
+                                                 m_controls, LobbyProtocol::UserSide{*m_settings, m_player, *m_recentProcessCheck, *m_gta2},
+                                                 std::move(lookups));
     m_dispatcher = std::make_unique<Dispatcher>(*m_session, *m_roster, m_chat, m_controls, *m_settings, m_player);
     m_commands = std::make_unique<ChatCommands>(*m_session, *m_roster, m_chat, m_controls);
     m_status = std::make_unique<StatusMonitor>(*m_session, *m_roster, *m_processCheck, m_controls, m_chat, prompter);
     m_probe = std::make_unique<ProbeGta2>(m_chat);
     const auto report = [session = m_session.get()](const QString &text) { session->reportError(text); };
     m_hostWindowFinder = std::make_unique<HostWindowFinder>(*m_windowDriver, m_chat, report);
-    m_starter = std::make_unique<Gta2Starter>(*m_gta2, *m_settings, *m_processCheck, *m_shellLauncher, *m_hostWindowFinder, m_controls,
-                                              m_chat, report, m_environment.homeFolder);
+    m_starter = std::make_unique<Gta2Starter>(*m_gta2, *m_settings, *m_processCheck, Gta2Starter::Tools{*m_shellLauncher, *m_hostWindowFinder},
+                                              m_controls, Reporting{m_chat, report});
     m_gta2Manager = std::make_unique<Gta2Manager>(*m_gta2, *m_windowDriver, *m_shellLauncher, m_chat);
-    m_createGame = std::make_unique<CreateGame>(CreateGame::Services{*m_gta2, *m_settings, m_player, *m_processCheck, *m_mapLister, *m_probe,
-                                                                     *m_starter, m_chat, report, m_environment.homeFolder, *m_hamachi, prompter});
+    const Gta2Installation installation{*m_gta2, *m_mapLister, *m_processCheck};
+    m_createGame = std::make_unique<CreateGame>(installation, Reporting{m_chat, report}, *m_settings, m_player,
+                                                CreateGame::Launchers{*m_probe, *m_starter}, CreateGame::HamachiAccess{*m_hamachi, prompter});
     m_mapWatcher = std::make_unique<MapWatcher>(*m_protocol, *m_session, *m_settings, *m_gta2, *m_mapLister, m_chat);
     m_hamachiGuest = std::make_unique<HamachiGuestSteps>(HamachiGuestSteps::Services{*m_hamachi, prompter, m_controls, m_player, m_chat});
-    m_gameJoin = std::make_unique<GameJoin>(GameJoin::Services{*m_protocol, *m_session, *m_roster, *m_games, *m_status, *m_probe, *m_processCheck,
-                                                               *m_gta2, *m_mapLister, m_createGame->status(), prompter, *m_settings, m_chat,
-                                                               *m_hamachi, *m_hamachiGuest, *m_starter});
+    m_joinLaunch = std::make_unique<JoinLaunch>(*m_protocol, *m_hamachiGuest, *m_starter);
+    m_joinRequest = std::make_unique<JoinRequest>(*m_protocol, *m_hamachi, prompter, *m_settings, m_chat, *m_joinLaunch);
+    m_gameJoin = std::make_unique<GameJoin>(GameJoin::Context{*m_session, *m_roster, *m_games, *m_status, *m_probe, *m_settings},
+                                            installation, Reporting{m_chat, report},
+                                            m_createGame->status(), *m_joinRequest, *m_joinLaunch);
     wireModules();
     m_controls.setCaption(AppInfo::caption());
 }
@@ -132,7 +140,7 @@ void Lobby::wireModules()
     // A GTA2 that ended will show no window; the next GTA2 may be a guest's.
     connect(m_status.get(), &StatusMonitor::gta2Ended, m_hostWindowFinder.get(), &HostWindowFinder::stop);
     // The host's address from the WHO reply of a granted join starts GTA2 to join.
-    protocol->setJoinLauncher([join = m_gameJoin.get()](const QString &address) { join->launchJoin(address); });
+    protocol->setJoinLauncher([launch = m_joinLaunch.get()](const QString &address) { launch->launch(address); });
 
     // A failing chat line reports itself and tells the user once, as the history cannot.
     m_chat.setFailureHandler([this](int line, const QString &text) {

@@ -4,7 +4,9 @@
 #include "common/local_player.h"
 #include "common/window_state.h"
 #include "irc/chat_log.h"
+#include "net/host_name_resolver.h"
 #include "platform/hamachi_client.h"
+#include "platform/host_pinger.h"
 #include "platform/map_lister.h"
 #include "platform/registry_backend.h"
 #include "platform/shell_launcher.h"
@@ -18,6 +20,8 @@
 class Alerts;
 class CreateGame;
 class GameJoin;
+class JoinLaunch;
+class JoinRequest;
 class HamachiGuestSteps;
 class Gta2Manager;
 class Gta2Starter;
@@ -48,6 +52,8 @@ struct LobbyEnvironment {
     std::unique_ptr<ShellLauncher> shellLauncher;  // null: the platform's
     std::unique_ptr<MapLister> mapLister;          // null: the platform's
     std::unique_ptr<HamachiClient> hamachi;        // null: the platform's
+    std::unique_ptr<HostPinger> pinger;            // null: the platform's
+    std::unique_ptr<HostNameResolver> resolver;    // null: the system's
     std::function<qint64()> steadyClockMs;         // null: the system's steady clock
 };
 
@@ -98,6 +104,7 @@ public:
     HostWindowFinder &hostWindowFinder() { return *m_hostWindowFinder; }
     MapWatcher &mapWatcher() { return *m_mapWatcher; }
     GameJoin &gameJoin() { return *m_gameJoin; }
+    JoinLaunch &joinLaunch() { return *m_joinLaunch; }
     HamachiGuestSteps &hamachiGuest() { return *m_hamachiGuest; }
     const CountryTable &countries() const;
     const LobbyEnvironment &environment() const { return m_environment; }
@@ -149,6 +156,8 @@ private:
     std::unique_ptr<CreateGame> m_createGame;
     std::unique_ptr<MapWatcher> m_mapWatcher;
     std::unique_ptr<HamachiGuestSteps> m_hamachiGuest;
+    std::unique_ptr<JoinLaunch> m_joinLaunch;
+    std::unique_ptr<JoinRequest> m_joinRequest;
     std::unique_ptr<GameJoin> m_gameJoin;
     std::function<void()> m_layoutWriter;
     // The user's game was announced when the connection dropped by itself.

@@ -36,11 +36,16 @@ QString checkBoxText(bool on)
 
 } // namespace
 
-CreateGame::CreateGame(Services services, QObject *parent)
+CreateGame::CreateGame(Gta2Installation install, Reporting reporting, LobbySettingsStore &settings, LocalPlayer &player, Launchers launchers,
+                       HamachiAccess hamachi, QObject *parent)
     : QObject(parent)
-    , m_services(std::move(services))
-    , m_hamachiHost({m_services.hamachi, m_services.prompter, m_services.chat, m_status,
-                     [this] { return sessionSetting(m_services.settings, SessionSetting::HamachiSite); }})
+    , m_install(install)
+    , m_reporting(std::move(reporting))
+    , m_settings(settings)
+    , m_player(player)
+    , m_launchers(launchers)
+    , m_hamachiHost({hamachi.hamachi, hamachi.prompter, m_reporting.chat, m_status,
+                     [this] { return sessionSetting(m_settings, SessionSetting::HamachiSite); }})
 {
 }
 
@@ -50,7 +55,7 @@ void CreateGame::open()
     if (m_opening)
         return;
     m_opening = true;
-    Gta2Install &gta2 = m_services.gta2;
+    Gta2Install &gta2 = m_install.gta2;
     gta2.refreshVersion();
     gta2.ensureBeforeLaunch([this, guard = QPointer<CreateGame>(this)](bool found) {
         if (!guard)
@@ -62,8 +67,8 @@ void CreateGame::open()
             prepareGta2();
         } catch (const std::exception &e) {
             const QString line = QString::number(failureLine(e));
-            m_services.chat.show(ChatColour::Red, QStringLiteral("Error hosting: ") + failureText(e));
-            m_services.report(QStringLiteral("Error hosting: ") + failureText(e) + QLatin1Char(' ') + line);
+            m_reporting.chat.show(ChatColour::Red, QStringLiteral("Error hosting: ") + failureText(e));
+            m_reporting.report(QStringLiteral("Error hosting: ") + failureText(e) + QLatin1Char(' ') + line);
             return;
         }
         setUp();
@@ -74,16 +79,16 @@ void CreateGame::open()
 // GTA2 hosts on this computer: no address to join, the lobby's own settings written.
 void CreateGame::prepareGta2()
 {
-    m_services.player.setJoinAddress(QStringLiteral("127.0.0.1"));
-    RegistryValues registry(m_services.settings.registry());
+    m_player.setJoinAddress(QStringLiteral("127.0.0.1"));
+    RegistryValues registry(m_settings.registry());
     for (const QString &name : {QStringLiteral("TCPIPAddrStringd"), QStringLiteral("TCPIPAddrStrings")}) {
         const QVariant value = registry.read(RegRoot::LocalMachine, Gta2NetworkSettings::networkKey(), name);
         if (value.isValid() && !value.toString().isEmpty())
             registry.remove(RegRoot::LocalMachine, Gta2NetworkSettings::networkKey(), name);
     }
-    if (m_services.player.countryCode() == QLatin1String("FFFFFFFF"))
-        m_services.player.setCountryCode(QString());
-    m_services.gta2.writeNetworkSettings(m_services.player.joinAddress());
+    if (m_player.countryCode() == QLatin1String("FFFFFFFF"))
+        m_player.setCountryCode(QString());
+    m_install.gta2.writeNetworkSettings(m_player.joinAddress());
 }
 
 void CreateGame::setUp()
@@ -99,44 +104,44 @@ void CreateGame::setUp()
         "join or host a game with an MMP file that is only in your tempMMP folder, it can copy the 2-6 player versions of that MMP "
         "into your data folder."));
     try {
-        m_placement = HostWindowPlacement::load(m_services.settings);
-        Gta2VersionSwitch versions(m_services.gta2, m_services.chat);
+        m_placement = HostWindowPlacement::load(m_settings);
+        Gta2VersionSwitch versions(m_install.gta2, m_reporting.chat);
         m_versionChoices = versions.choices();
-        m_initialVersion = Gta2VersionSwitch::initialChoice(m_versionChoices, m_services.gta2.versionLabel());
+        m_initialVersion = Gta2VersionSwitch::initialChoice(m_versionChoices, m_install.gta2.versionLabel());
         buildMapList();
         if (m_maps.rowCount() == 0) {
-            m_services.chat.show(ChatColour::Red, QStringLiteral("You don't have any MMP files!"));
+            m_reporting.chat.show(ChatColour::Red, QStringLiteral("You don't have any MMP files!"));
             m_status.addStatus(QStringLiteral("You don't have any MMP files!"));
             return;
         }
         bool ok = false;
-        const int stored = m_services.settings.text(Setting::MapIndex).toInt(&ok);
+        const int stored = m_settings.text(Setting::MapIndex).toInt(&ok);
         m_initialRow = ok && stored >= 1 && stored <= m_maps.rowCount() ? stored - 1 : 0;
         restoreEntries();
     } catch (const std::exception &e) {
         const QString line = QString::number(failureLine(e));
         tellBoth(QStringLiteral("Error during hosting: ") + failureText(e) + QStringLiteral(" - Line: ") + line);
-        m_services.report(QStringLiteral("frmHost load error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
+        m_reporting.report(QStringLiteral("frmHost load error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
     }
 }
 
 void CreateGame::buildMapList()
 {
-    CheckedFiles files(m_services.chat);
-    MapPaths paths(m_services.gta2.folder(), m_services.maps, m_services.chat);
+    CheckedFiles files(m_reporting.chat);
+    MapPaths paths(m_install.gta2.folder(), m_install.maps, m_reporting.chat);
     MapFolder folder = MapFolder::Data;
-    if (MapWriteTest(m_services.gta2.folder(), m_status).passes()) {
-        MapKeeper(paths, files, m_services.lobbyFolder, m_status, m_services.chat, m_services.report).keepMaps(m_services.gta2.selectedMapFile());
+    if (MapWriteTest(m_install.gta2.folder(), m_status).passes()) {
+        MapKeeper(paths, files, m_install.gta2.lobbyFolder(), m_status, m_reporting.chat, m_reporting.report).keepMaps(m_install.gta2.selectedMapFile());
         folder = MapFolderChoice(paths, files, m_status).choose();
     } else {
-        m_services.chat.show(ChatColour::Olive, QStringLiteral("Unable to write to GTA2 data folder.  Skipping map management."));
+        m_reporting.chat.show(ChatColour::Olive, QStringLiteral("Unable to write to GTA2 data folder.  Skipping map management."));
     }
-    m_maps = MapListBuilder(paths, m_status, m_services.chat).build(folder);
+    m_maps = MapListBuilder(paths, m_status, m_reporting.chat).build(folder);
 }
 
 void CreateGame::restoreEntries()
 {
-    LobbySettingsStore &settings = m_services.settings;
+    LobbySettingsStore &settings = m_settings;
     m_entries.passwordOn = settings.text(Setting::HostPasswordOn).toInt() == 1;
     m_entries.hamachiOn = settings.text(Setting::HamachiOn).toInt() == 1;
     m_entries.password = settings.readProtected(settingKey(Setting::HostPassword).storedName());
@@ -148,7 +153,7 @@ void CreateGame::restoreEntries()
 void CreateGame::storePlacement(const HostWindowPlacement &placement)
 {
     try {
-        placement.store(m_services.settings);
+        placement.store(m_settings);
         m_placement = placement;
     } catch (const std::exception &) {
         // The store has told the user; the window closes all the same.
@@ -167,14 +172,14 @@ bool CreateGame::mapChosen(int row, const QString &hint)
 {
     if (m_maps.rowCount() == 0 || (row >= 0 && row < m_maps.rowCount()))
         return true;
-    m_services.chat.show(ChatColour::Black, hint);
+    m_reporting.chat.show(ChatColour::Black, hint);
     m_status.addStatus(hint);
     return false;
 }
 
 void CreateGame::tellBoth(const QString &text)
 {
-    m_services.chat.show(ChatColour::Red, text);
+    m_reporting.chat.show(ChatColour::Red, text);
     m_status.addStatus(text);
 }
 
@@ -185,15 +190,15 @@ void CreateGame::launch(const HostEntries &entries, int row, const QString &vers
     if (!mapChosen(row, QStringLiteral("Select the map to host first.")))
         return;
     try {
-        if (m_services.processes.isRunning(kGta2Exe)) {
+        if (m_install.processes.isRunning(kGta2Exe)) {
             tellBoth(QStringLiteral("GTA2 is already running.  Close GTA2 and the GTA2 network window and try again."));
             return;
         }
-        if (!m_services.probe.startListening())
+        if (!m_launchers.probe.startListening())
             return;
-        m_services.probe.setTimerEnabled(true);
+        m_launchers.probe.setTimerEnabled(true);
         rememberEntries(entries);
-        Gta2VersionSwitch(m_services.gta2, m_services.chat).switchTo(version);
+        Gta2VersionSwitch(m_install.gta2, m_reporting.chat).switchTo(version);
         HostOffer offer = offerFor(entries);
         if (!entries.hamachiOn) {
             finishLaunch(offer, row);
@@ -221,10 +226,10 @@ void CreateGame::finishLaunch(const HostOffer &chosen, int row)
             m_status.clear();
             emit closeRequested();
             emit hostOffered(offer);
-            m_services.starter.host(offer);
+            m_launchers.starter.host(offer);
         } else {
             emit hostOffered(offer);
-            m_services.starter.host(offer);
+            m_launchers.starter.host(offer);
             emit closeRequested();
         }
     } catch (const std::exception &e) {
@@ -236,13 +241,13 @@ void CreateGame::reportLaunchFailure(const std::exception &e)
 {
     const QString line = QString::number(failureLine(e));
     tellBoth(QStringLiteral("Error during launch: ") + failureText(e) + QStringLiteral(" - Line: ") + line);
-    m_services.report(QStringLiteral("cmdLaunchGTA2 error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
+    m_reporting.report(QStringLiteral("cmdLaunchGTA2 error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
 }
 
 // The four text entries are remembered only when filled, so an empty box keeps the last one.
 void CreateGame::rememberEntries(const HostEntries &entries)
 {
-    LobbySettingsStore &settings = m_services.settings;
+    LobbySettingsStore &settings = m_settings;
     settings.setText(Setting::HostPasswordOn, checkBoxText(entries.passwordOn));
     if (!entries.password.isEmpty())
         settings.writeProtected(settingKey(Setting::HostPassword).storedName(), entries.password);
@@ -276,16 +281,16 @@ void CreateGame::chooseMap(HostOffer &offer, int row)
         throw LobbyError(QStringLiteral("No map is selected."));
     offer.mapDescription = m_maps.description(row);
     offer.mmpFile = m_maps.fileName(row);
-    m_services.gta2.setSelectedMapFile(offer.mmpFile);
+    m_install.gta2.setSelectedMapFile(offer.mmpFile);
 
-    CheckedFiles files(m_services.chat);
-    MapPaths paths(m_services.gta2.folder(), m_services.maps, m_services.chat);
-    MapKeeper(paths, files, m_services.lobbyFolder, m_status, m_services.chat, m_services.report).keepMaps(offer.mmpFile);
-    if (offer.mmpFile.size() > 5 && MapWriteTest(m_services.gta2.folder(), m_status).passes())
+    CheckedFiles files(m_reporting.chat);
+    MapPaths paths(m_install.gta2.folder(), m_install.maps, m_reporting.chat);
+    MapKeeper(paths, files, m_install.gta2.lobbyFolder(), m_status, m_reporting.chat, m_reporting.report).keepMaps(offer.mmpFile);
+    if (offer.mmpFile.size() > 5 && MapWriteTest(m_install.gta2.folder(), m_status).passes())
         MapVariantCopier(paths, files).copyForHost(offer.mmpFile, m_status);
-    m_services.settings.setNumber(Setting::MapIndex, quint32(row + 1));
+    m_settings.setNumber(Setting::MapIndex, quint32(row + 1));
     offer.lastMapIndex = Gta2MapOrder(paths).numberOf(offer.mapDescription);
-    RegistryValues(m_services.settings.registry())
+    RegistryValues(m_settings.registry())
         .write(RegRoot::LocalMachine, Gta2NetworkSettings::networkKey(), QStringLiteral("map_index"), RegType::Dword,
                quint32(offer.lastMapIndex));
 }
@@ -308,19 +313,19 @@ void CreateGame::testSinglePlayer(int row, const QString &version)
         }
         if (!mapChosen(row, QStringLiteral("Select the map to test first.")))
             return;
-        m_services.settings.setNumber(Setting::MapIndex, quint32(row + 1));
-        if (m_services.processes.isRunning(kGta2Exe)) {
+        m_settings.setNumber(Setting::MapIndex, quint32(row + 1));
+        if (m_install.processes.isRunning(kGta2Exe)) {
             tellBoth(QStringLiteral("GTA2 is already open.  I can't open it again."));
             return;
         }
-        Gta2VersionSwitch(m_services.gta2, m_services.chat).switchTo(version);
+        Gta2VersionSwitch(m_install.gta2, m_reporting.chat).switchTo(version);
         writeDebugValues(row);
-        if (!m_services.gta2.hasExecutable()) {
-            tellBoth(QStringLiteral("Can't find ") + m_services.gta2.executable());
+        if (!m_install.gta2.hasExecutable()) {
+            tellBoth(QStringLiteral("Can't find ") + m_install.gta2.executable());
             return;
         }
         m_testStarting = true;
-        m_services.starter.startSinglePlayer([this, guard = QPointer<CreateGame>(this)](const ActionResult &started) {
+        m_launchers.starter.startSinglePlayer([this, guard = QPointer<CreateGame>(this)](const ActionResult &started) {
             if (!guard)
                 return;
             m_testStarting = false;
@@ -336,12 +341,12 @@ void CreateGame::reportTestFailure(const std::exception &e)
 {
     const QString line = QString::number(failureLine(e));
     tellBoth(QStringLiteral("Error during 1 player test: ") + failureText(e) + QStringLiteral(" - Line: ") + line);
-    m_services.report(QStringLiteral("1p error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
+    m_reporting.report(QStringLiteral("1p error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
 }
 
 void CreateGame::writeDebugValues(int row)
 {
-    RegistryValues registry(m_services.settings.registry());
+    RegistryValues registry(m_settings.registry());
     registry.write(RegRoot::LocalMachine, kDebugKey, QStringLiteral("mapname"), RegType::Sz, cell(row, QStringLiteral("GMPFile")));
     registry.write(RegRoot::LocalMachine, kDebugKey, QStringLiteral("scriptName"), RegType::Sz, cell(row, QStringLiteral("SCRFile")));
     registry.write(RegRoot::LocalMachine, kDebugKey, QStringLiteral("stylename"), RegType::Sz, cell(row, QStringLiteral("STYFile")));

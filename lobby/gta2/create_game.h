@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/reporting.h"
+#include "gta2/gta2_installation.h"
 #include "gta2/hamachi_host_steps.h"
 #include "gta2/host_entries.h"
 #include "gta2/host_offer.h"
@@ -11,15 +13,11 @@
 #include <QStringList>
 #include <functional>
 
-class ChatSink;
-class Gta2Install;
 class Gta2Starter;
 class HamachiClient;
 class LobbySettingsStore;
 class LocalPlayer;
-class MapLister;
 class ProbeGta2;
-class ProcessCheck;
 class Prompter;
 
 // The create-game window without its widgets: what it shows when it opens (the map list, the version
@@ -29,24 +27,19 @@ class CreateGame : public QObject {
     Q_OBJECT
 
 public:
-    using Report = std::function<void(const QString &text)>;
-
-    struct Services {
-        Gta2Install &gta2;
-        LobbySettingsStore &settings;
-        LocalPlayer &player;
-        ProcessCheck &processes;
-        MapLister &maps;
+    // The host launch's two halves: the probe that waits for GTA2's session, the starter that starts GTA2.
+    struct Launchers {
         ProbeGta2 &probe;
         Gta2Starter &starter;
-        ChatSink &chat;
-        Report report;     // a failure report for the collector bot
-        QString lobbyFolder; // holds keep.ini
+    };
+    // What the Hamachi steps of a launch on Hamachi use.
+    struct HamachiAccess {
         HamachiClient &hamachi;
         Prompter &prompter;
     };
 
-    explicit CreateGame(Services services, QObject *parent = nullptr);
+    CreateGame(Gta2Installation install, Reporting reporting, LobbySettingsStore &settings, LocalPlayer &player, Launchers launchers,
+               HamachiAccess hamachi, QObject *parent = nullptr);
 
     // Create Game: prepares GTA2 for hosting, sets the window's contents up and asks for the window
     // (showRequested), once GTA2's registry answers (under Wine, once Wine is up); a second call
@@ -96,7 +89,11 @@ private:
     bool mapChosen(int row, const QString &hint);
     void tellBoth(const QString &text);
 
-    Services m_services;
+    Gta2Installation m_install;
+    Reporting m_reporting;
+    LobbySettingsStore &m_settings;
+    LocalPlayer &m_player;
+    Launchers m_launchers;
     StatusBox m_status;
     MapList m_maps;
     QStringList m_versionChoices;

@@ -14,20 +14,23 @@
 #include <QFileInfo>
 #include <QPointer>
 
-Gta2Starter::Gta2Starter(Gta2Install &gta2, LobbySettingsStore &settings, ProcessCheck &processes, ShellLauncher &shell,
-                         HostWindowFinder &finder, LobbyControls &controls, ChatSink &chat, Report report, QString lobbyFolder,
-                         QObject *parent)
+Gta2Starter::Gta2Starter(Gta2Install &gta2, LobbySettingsStore &settings, ProcessCheck &processes, Tools tools, LobbyControls &controls,
+                         Reporting reporting, QObject *parent)
     : QObject(parent)
     , m_gta2(gta2)
     , m_settings(settings)
     , m_processes(processes)
-    , m_shell(shell)
-    , m_finder(finder)
+    , m_shell(tools.shell)
+    , m_finder(tools.finder)
     , m_controls(controls)
-    , m_chat(chat)
-    , m_report(std::move(report))
-    , m_lobbyFolder(std::move(lobbyFolder))
+    , m_chat(reporting.chat)
+    , m_report(std::move(reporting.report))
 {
+}
+
+QString Gta2Starter::addOnPath() const
+{
+    return m_gta2.lobbyFolder() + QStringLiteral("netpanel.exe");
 }
 
 bool Gta2Starter::addOnUsed() const

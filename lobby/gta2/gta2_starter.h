@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/reporting.h"
 #include "platform/action_result.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
 
-class ChatSink;
 class Gta2Install;
 class HostWindowFinder;
 class LobbyControls;
@@ -22,16 +22,20 @@ class Gta2Starter : public QObject {
     Q_OBJECT
 
 public:
-    using Report = std::function<void(const QString &text)>;
     enum class AddOnMode { Host, Join };
 
-    Gta2Starter(Gta2Install &gta2, LobbySettingsStore &settings, ProcessCheck &processes, ShellLauncher &shell,
-                HostWindowFinder &finder, LobbyControls &controls, ChatSink &chat, Report report, QString lobbyFolder,
-                QObject *parent = nullptr);
+    // How GTA2 is started, and its network window found after a host launch.
+    struct Tools {
+        ShellLauncher &shell;
+        HostWindowFinder &finder;
+    };
+
+    Gta2Starter(Gta2Install &gta2, LobbySettingsStore &settings, ProcessCheck &processes, Tools tools, LobbyControls &controls,
+                Reporting reporting, QObject *parent = nullptr);
 
     // The add-on is used when "Enhance GTA2 network window" is on and netpanel.exe is in the lobby's folder.
     bool addOnUsed() const;
-    QString addOnPath() const { return m_lobbyFolder + QStringLiteral("netpanel.exe"); }
+    QString addOnPath() const;
     // The add-on's parameters: "-C" or "-J", the comment and the GTA2 folder, each one argument.
     QString addOnParameters(AddOnMode mode, const QString &comment) const;
 
@@ -58,7 +62,6 @@ private:
     HostWindowFinder &m_finder;
     LobbyControls &m_controls;
     ChatSink &m_chat;
-    Report m_report;
-    QString m_lobbyFolder;
+    Reporting::Report m_report;
     bool m_joining = false; // a join's GTA2 is being started
 };

@@ -1,52 +1,44 @@
 #pragma once
 
+#include "common/reporting.h"
+#include "gta2/gta2_installation.h"
+
 #include <QString>
 
-class ChatSink;
 class GamesList;
-class Gta2Install;
-class Gta2Starter;
-class HamachiClient;
-class HamachiGuestSteps;
 class IrcSession;
-class LobbyProtocol;
+class JoinLaunch;
+class JoinRequest;
 class LobbySettingsStore;
-class MapLister;
 class ProbeGta2;
-class ProcessCheck;
-class Prompter;
 class Roster;
 class StatusMonitor;
 class StatusSink;
+struct JoinDecision;
+struct JoinSnapshot;
 
-// The guest's side of a join, from the click on a game to the request sent to its host: every check
-// that can be made before asking (host still there, not the user, GTA2 not running, the same GTA2
-// version, the map at hand) and the password of a locked game. The host's grant and the join launch
-// follow in the lobby protocol; the join launch after them runs the guest's Hamachi steps first when
-// the host plays over Hamachi. The map name, description and comment come from another player: they
-// never become a path or a command without the map name checks.
+// The guest's side of a join, from the click on a game to the request sent to its host: reads what the
+// checks need, lets JoinCheck decide, and acts on the decision (the version switch, the map kept in
+// "data", the refusal's lines), then hands the game to the request. The host's grant and the join
+// launch follow in the lobby protocol and JoinLaunch. The map name, description and comment come from
+// another player: they never become a path or a command without the map name checks.
 class GameJoin {
 public:
-    struct Services {
-        LobbyProtocol &protocol;
+    // What a click reads and holds in the lobby.
+    struct Context {
         IrcSession &session;
         Roster &roster;
         GamesList &games;
-        StatusMonitor &status;   // holds the games list's click lock
+        StatusMonitor &status; // holds the games list's click lock
         ProbeGta2 &probe;
-        ProcessCheck &processes;
-        Gta2Install &gta2;
-        MapLister &maps;
-        StatusSink &statusBox;   // the create-game window's status box, also while it is not shown
-        Prompter &prompter;
         LobbySettingsStore &settings;
-        ChatSink &chat;
-        HamachiClient &hamachi;
-        HamachiGuestSteps &hamachiSteps;
-        Gta2Starter &starter;
     };
 
-    explicit GameJoin(Services services) : m_services(services) {}
+    // `statusBox`: the create-game window's, which takes the map keeping's lines also while not shown.
+    GameJoin(Context context, Gta2Installation install, Reporting reporting, StatusSink &statusBox, JoinRequest &request, JoinLaunch &launch)
+        : m_context(context), m_install(install), m_reporting(std::move(reporting)), m_statusBox(statusBox), m_request(request), m_launch(launch)
+    {
+    }
 
     // A click on the games list's row `row` (0-based). Clicks within a second or two of the last
     // one are ignored.
@@ -54,24 +46,16 @@ public:
     // The checks and the request for the game of `host`, the list's `position` (1-based).
     void joinGame(const QString &host, int position);
 
-    // The join launch once the host's address is known (empty: GTA2 searches the local network): for
-    // a game on Hamachi the guest's Hamachi steps come first, and GTA2 then searches the local network.
-    void launchJoin(const QString &address);
-
-    // What the join launch takes from the clicked row.
-    QString joinComment() const { return m_joinComment; }
-    QString joinHamachiNetwork() const { return m_joinHamachiNetwork; }
-
 private:
-    bool versionMatches(const QString &hostLabel);
-    bool mapAtHand(const QString &mmpFile, const QString &description);
-    void checkHamachiAndAsk(const QString &host, bool locked);
-    void askHost(const QString &host, bool locked);
-    void askPasswordAndSend(const QString &host);
+    JoinSnapshot snapshot(const QString &host, int position, bool hostOnline);
+    void act(const QString &host, const JoinDecision &decision);
+    void keepMap(const QString &mmpFile);
     QString helpSite();
 
-    Services m_services;
-    QString m_joinComment;
-    QString m_joinHamachiNetwork = QStringLiteral("-");
-    quint64 m_attempt = 0; // a later click makes an earlier attempt's late answers void
+    Context m_context;
+    Gta2Installation m_install;
+    Reporting m_reporting;
+    StatusSink &m_statusBox;
+    JoinRequest &m_request;
+    JoinLaunch &m_launch;
 };

@@ -46,22 +46,20 @@ struct LobbyProtocol::Notice {
     bool toChannel = false;
 };
 
-LobbyProtocol::LobbyProtocol(IrcSession &session, Roster &roster, GamesList &games, Alerts &alerts, ChatSink &chat,
-                             LobbyControls &controls, LobbySettingsStore &settings, LocalPlayer &player, ProcessCheck &processCheck,
-                             const CountryTable &countries, const Gta2Install &gta2)
-    : m_session(session)
-    , m_roster(roster)
-    , m_games(games)
+LobbyProtocol::LobbyProtocol(Channel channel, Alerts &alerts, ChatSink &chat, LobbyControls &controls, UserSide user, HostLookups lookups)
+    : m_session(channel.session)
+    , m_roster(channel.roster)
+    , m_games(channel.games)
     , m_alerts(alerts)
     , m_chat(chat)
     , m_controls(controls)
-    , m_settings(settings)
-    , m_player(player)
-    , m_processCheck(processCheck)
-    , m_countries(countries)
-    , m_gta2(gta2)
-    , m_pinger(HostPinger::createDefault())
-    , m_resolver(HostNameResolver::createDefault())
+    , m_settings(user.settings)
+    , m_player(user.player)
+    , m_processCheck(user.processCheck)
+    , m_countries(channel.countries)
+    , m_gta2(user.gta2)
+    , m_pinger(std::move(lookups.pinger))
+    , m_resolver(std::move(lookups.resolver))
 {
     m_joinWait.setSingleShot(true);
     m_joinWait.setInterval(kJoinAnswerMs);

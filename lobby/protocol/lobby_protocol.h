@@ -30,9 +30,28 @@ class Roster;
 // handleNotice. Whatever a peer sends changes at most its own games-list row and roster cells.
 class LobbyProtocol {
 public:
-    LobbyProtocol(IrcSession &session, Roster &roster, GamesList &games, Alerts &alerts, ChatSink &chat, LobbyControls &controls,
-                  LobbySettingsStore &settings, LocalPlayer &player, ProcessCheck &processCheck, const CountryTable &countries,
-                  const Gta2Install &gta2);
+    // The channel and its two lists, with the country table their rows name.
+    struct Channel {
+        IrcSession &session;
+        Roster &roster;
+        GamesList &games;
+        const CountryTable &countries;
+    };
+    // The user's side of the announcements: the settings, the player, whether GTA2 runs, its version.
+    struct UserSide {
+        LobbySettingsStore &settings;
+        LocalPlayer &player;
+        ProcessCheck &processCheck;
+        const Gta2Install &gta2;
+    };
+    // Pings announcing hosts, and looks up those known by name; answers come later, on this thread.
+    // No pinger: no host is pinged. No resolver: a host known by name counts as unresolved.
+    struct HostLookups {
+        std::unique_ptr<HostPinger> pinger;
+        std::unique_ptr<HostNameResolver> resolver;
+    };
+
+    LobbyProtocol(Channel channel, Alerts &alerts, ChatSink &chat, LobbyControls &controls, UserSide user, HostLookups lookups);
 
     void handleNotice(const QString &sender, const QString &host, const QString &params);
     // A WHO reply for a lobby user: the granted host's address while a join waits for it, otherwise
@@ -89,10 +108,8 @@ public:
     static constexpr int kJoinAnswerMs = 30000;
     void setJoinAnswerTimeout(int ms) { m_joinWait.setInterval(ms); }
 
-    // Pings announcing hosts; answers come later, on this thread. Null: no host is pinged.
+    // Replace the host look-ups handed in at construction (null: none).
     void setPinger(std::unique_ptr<HostPinger> pinger) { m_pinger = std::move(pinger); }
-    // Looks up announcing hosts known by name; answers come later, on this thread. Null: such a host
-    // counts as unresolved.
     void setResolver(std::unique_ptr<HostNameResolver> resolver) { m_resolver = std::move(resolver); }
     // Starts GTA2 to join at the stored join address.
     void setJoinLauncher(std::function<void(const QString &address)> launcher) { m_joinLauncher = std::move(launcher); }

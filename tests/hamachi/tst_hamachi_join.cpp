@@ -11,6 +11,7 @@
 #include "irc/status_monitor.h"
 #include "platform/hamachi_client.h"
 #include "protocol/game_join.h"
+#include "protocol/join_launch.h"
 #include "protocol/games_list.h"
 #include "protocol/lobby_protocol.h"
 #include "settings/session_setting.h"
@@ -391,7 +392,7 @@ void HamachiJoinTest::aSecondHandOverDuringTheStepsDoesNothing()
         if (handedOverAgain)
             return;
         handedOverAgain = true;
-        f.lobby().gameJoin().launchJoin(u"203.0.113.9"_s);
+        f.lobby().joinLaunch().launch(u"203.0.113.9"_s);
     };
     f.harness.prompter.okCancelAnswers.enqueue(true);
     f.harness.prompter.asked.clear();

@@ -9,6 +9,7 @@
 #include "gta2/gta2_network_settings.h"
 #include "irc/status_monitor.h"
 #include "protocol/game_join.h"
+#include "protocol/join_launch.h"
 #include "protocol/games_list.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/session_setting.h"
@@ -222,7 +223,7 @@ void GameJoinTest::asksTheHost()
     QCOMPARE(f.takeSent(), QStringList{sent});
     QCOMPARE(QDir(f.data()).entryList({u"*.mmp"_s}, QDir::Files, QDir::Name), dataAfter);
     QCOMPARE(f.lobby().gta2().selectedMapFile(), mmp);
-    QCOMPARE(f.lobby().gameJoin().joinComment(), u"fun"_s);
+    QCOMPARE(f.lobby().joinLaunch().comment(), u"fun"_s);
     if (scenario == u"switch"_s)
         QCOMPARE(f.lobby().gta2().versionLabel(), u"10.3"_s);
     if (scenario == u"variants"_s) {
