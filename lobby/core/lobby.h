@@ -4,6 +4,8 @@
 #include "common/local_player.h"
 #include "common/window_state.h"
 #include "irc/chat_log.h"
+#include "net/host_name_resolver.h"
+#include "platform/gta2_places.h"
 #include "platform/hamachi_client.h"
 #include "platform/map_lister.h"
 #include "platform/registry_backend.h"
@@ -48,6 +50,8 @@ struct LobbyEnvironment {
     std::unique_ptr<ShellLauncher> shellLauncher;  // null: the platform's
     std::unique_ptr<MapLister> mapLister;          // null: the platform's
     std::unique_ptr<HamachiClient> hamachi;        // null: the platform's
+    std::unique_ptr<Gta2Places> gta2Places;        // null: the platform's
+    std::unique_ptr<HostNameResolver> resolver;    // null: the system's resolver
     std::function<qint64()> steadyClockMs;         // null: the system's steady clock
 };
 
@@ -132,6 +136,9 @@ private:
     std::unique_ptr<WindowDriver> m_windowDriver;
     std::unique_ptr<ShellLauncher> m_shellLauncher;
     std::unique_ptr<MapLister> m_mapLister;
+    std::unique_ptr<Gta2Places> m_gta2Places;
+    // Shared by /dns and the host pings; before the modules, so it outlives the answers they wait for.
+    std::unique_ptr<HostNameResolver> m_resolver;
     std::unique_ptr<LobbySettingsStore> m_settings;
     std::unique_ptr<Gta2Install> m_gta2;
     std::unique_ptr<IrcSession> m_session;
