@@ -21,6 +21,7 @@
 #include "irc/irc_session.h"
 #include "irc/roster.h"
 #include "platform/data_protector.h"
+#include "platform/gta2_places.h"
 #include "platform/host_pinger.h"
 #include "platform/process_check.h"
 #include "protocol/alert_sound_player.h"
@@ -108,16 +109,18 @@ struct World {
     LocalPlayer player;
     LobbyControls controls;
     WindowState window;
-    LobbySettingsStore settings{settingsFolder, nullptr, std::make_unique<NoProtection>(), {}};
+    LobbySettingsStore settings{settingsFolder, nullptr, nullptr, std::make_unique<NoProtection>(), {}};
     IrcSession session{settings, player, controls, chat};
     FixedProcessCheck processes;
-    Gta2Install gta2{settings, player, chat, prompter, settingsFolder};
+    std::unique_ptr<Gta2Places> places = Gta2Places::createDefault();
+    Gta2Install gta2{settings, player, chat, prompter, *places, settingsFolder};
     Roster roster{*countries};
     GamesList games{*countries};
     Alerts alerts{settings, session, window, *countries, chat};
     Answers answers;
-    LobbyProtocol protocol{{session, roster, games, *countries}, alerts, chat, controls, {settings, player, processes, gta2},
-                           {std::make_unique<QueuedPinger>(answers), std::make_unique<QueuedResolver>(answers)}};
+    QueuedPinger pinger{answers};
+    QueuedResolver resolver{answers};
+    LobbyProtocol protocol{{session, roster, games, *countries}, alerts, chat, controls, {settings, player, processes, gta2}, {pinger, resolver}};
 
     explicit World(uint8_t scene)
         : processes((scene & Gta2Running) != 0)

@@ -73,7 +73,7 @@ void checkStartUp(const QByteArray &bytes)
     }
     const QString comment = QStringLiteral("fuzz \"comment\" \\ [x]\n");
     {
-        LobbySettingsStore store(folder->path(), nullptr, std::make_unique<ReversingProtector>(), {});
+        LobbySettingsStore store(folder->path(), nullptr, nullptr, std::make_unique<ReversingProtector>(), {});
         std::array<QString, kServerListSlots> servers;
         servers[0] = QStringLiteral("irc.example.org (one)");
         servers[1] = QStringLiteral("irc.example.net (two)");

@@ -20,6 +20,8 @@
 #include "platform/cached_process_check.h"
 #include "platform/gta2_platform_factory.h"
 #include "platform/process_check.h"
+#include "platform/data_protector.h"
+#include "platform/system_settings_registry.h"
 #include "protocol/alerts.h"
 #include "protocol/games_list.h"
 #include "protocol/lobby_protocol.h"
@@ -54,12 +56,16 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     m_shellLauncher = m_environment.shellLauncher ? std::move(m_environment.shellLauncher) : std::move(platform.shell);
     m_mapLister = m_environment.mapLister ? std::move(m_environment.mapLister) : std::move(platform.maps);
     m_hamachi = m_environment.hamachi ? std::move(m_environment.hamachi) : HamachiClient::createDefault();
-    m_settings = std::make_unique<LobbySettingsStore>(m_environment.settingsFolder,
-                                                      m_environment.gta2Registry ? std::move(m_environment.gta2Registry) : std::move(platform.registry), nullptr,
+    m_gta2Places = m_environment.gta2Places ? std::move(m_environment.gta2Places) : Gta2Places::createDefault();
+    m_pinger = m_environment.pinger ? std::move(m_environment.pinger) : HostPinger::createDefault();
+    m_resolver = m_environment.resolver ? std::move(m_environment.resolver) : HostNameResolver::createDefault();
+    m_settings = std::make_unique<LobbySettingsStore>(m_environment.settingsFolder, createSystemSettingsRegistry(),
+                                                      m_environment.gta2Registry ? std::move(m_environment.gta2Registry) : std::move(platform.registry),
+                                                      DataProtector::createDefault(m_environment.settingsFolder),
                                                       [this](ChatColour colour, const QString &text) { m_chat.show(colour, text); });
     m_player.setLanguageSource([this] { return readGta2Language(); });
 
-    m_gta2 = std::make_unique<Gta2Install>(*m_settings, m_player, m_chat, prompter, m_environment.homeFolder);
+    m_gta2 = std::make_unique<Gta2Install>(*m_settings, m_player, m_chat, prompter, *m_gta2Places, m_environment.homeFolder);
     IrcSession::Hooks sessionHooks;
     sessionHooks.checkGame = [gta2 = m_gta2.get()](std::function<void(bool)> answer) { gta2->checkBeforeSignIn(std::move(answer)); };
     sessionHooks.gameVersionCode = [gta2 = m_gta2.get()] { return gta2->versionCode(); };
@@ -67,13 +73,11 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     m_roster = std::make_unique<Roster>(*m_countries);
     m_games = std::make_unique<GamesList>(*m_countries);
     m_alerts = std::make_unique<Alerts>(*m_settings, *m_session, m_window, *m_countries, m_chat);
-    LobbyProtocol::HostLookups lookups{m_environment.pinger ? std::move(m_environment.pinger) : HostPinger::createDefault(),
-                                       m_environment.resolver ? std::move(m_environment.resolver) : HostNameResolver::createDefault()};
     m_protocol = std::make_unique<LobbyProtocol>(LobbyProtocol::Channel{*m_session, *m_roster, *m_games, *m_countries}, *m_alerts, m_chat,
                                                  m_controls, LobbyProtocol::UserSide{*m_settings, m_player, *m_recentProcessCheck, *m_gta2},
-                                                 std::move(lookups));
+                                                 LobbyProtocol::HostLookups{*m_pinger, *m_resolver});
     m_dispatcher = std::make_unique<Dispatcher>(*m_session, *m_roster, m_chat, m_controls, *m_settings, m_player);
-    m_commands = std::make_unique<ChatCommands>(*m_session, *m_roster, m_chat, m_controls);
+    m_commands = std::make_unique<ChatCommands>(*m_session, *m_roster, m_chat, m_controls, *m_resolver);
     m_status = std::make_unique<StatusMonitor>(*m_session, *m_roster, *m_processCheck, m_controls, m_chat, prompter);
     m_probe = std::make_unique<ProbeGta2>(m_chat);
     const auto report = [session = m_session.get()](const QString &text) { session->reportError(text); };

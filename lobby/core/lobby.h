@@ -5,6 +5,7 @@
 #include "common/window_state.h"
 #include "irc/chat_log.h"
 #include "net/host_name_resolver.h"
+#include "platform/gta2_places.h"
 #include "platform/hamachi_client.h"
 #include "platform/host_pinger.h"
 #include "platform/map_lister.h"
@@ -52,6 +53,7 @@ struct LobbyEnvironment {
     std::unique_ptr<ShellLauncher> shellLauncher;  // null: the platform's
     std::unique_ptr<MapLister> mapLister;          // null: the platform's
     std::unique_ptr<HamachiClient> hamachi;        // null: the platform's
+    std::unique_ptr<Gta2Places> gta2Places;        // null: the platform's
     std::unique_ptr<HostPinger> pinger;            // null: the platform's
     std::unique_ptr<HostNameResolver> resolver;    // null: the system's
     std::function<qint64()> steadyClockMs;         // null: the system's steady clock
@@ -139,6 +141,11 @@ private:
     std::unique_ptr<WindowDriver> m_windowDriver;
     std::unique_ptr<ShellLauncher> m_shellLauncher;
     std::unique_ptr<MapLister> m_mapLister;
+    std::unique_ptr<Gta2Places> m_gta2Places;
+    // Before the modules, so that they outlive the answers the modules wait for. The resolver serves
+    // /dns and the host pings.
+    std::unique_ptr<HostPinger> m_pinger;
+    std::unique_ptr<HostNameResolver> m_resolver;
     std::unique_ptr<LobbySettingsStore> m_settings;
     std::unique_ptr<Gta2Install> m_gta2;
     std::unique_ptr<IrcSession> m_session;

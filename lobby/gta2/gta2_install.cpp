@@ -17,11 +17,13 @@
 #include <QDir>
 #include <QFileInfo>
 
-Gta2Install::Gta2Install(LobbySettingsStore &settings, LocalPlayer &player, ChatSink &chat, Prompter &prompter, QString lobbyFolder)
+Gta2Install::Gta2Install(LobbySettingsStore &settings, LocalPlayer &player, ChatSink &chat, Prompter &prompter, Gta2Places &places,
+                         QString lobbyFolder)
     : m_settings(settings)
     , m_player(player)
     , m_chat(chat)
     , m_prompter(prompter)
+    , m_places(places)
     , m_lobbyFolder(std::move(lobbyFolder))
 {
 }
@@ -96,8 +98,7 @@ void Gta2Install::ensureBeforeLaunch(std::function<void(bool)> answer)
 QString Gta2Install::searchFolder()
 {
     const QString stored = m_settings.text(Setting::Gta2Folder);
-    const auto places = Gta2Places::createDefault();
-    return Gta2FolderSearch::find(stored, *places, m_settings.registry());
+    return Gta2FolderSearch::find(stored, m_places, m_settings.registry());
 }
 
 // A refused write ends the routine there and tells the user why; the caller carries on. When GTA2's

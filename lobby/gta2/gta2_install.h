@@ -5,6 +5,7 @@
 #include <optional>
 
 class ChatSink;
+class Gta2Places;
 class LobbySettingsStore;
 class LocalPlayer;
 class Prompter;
@@ -12,8 +13,10 @@ class Prompter;
 // The GTA2 installation: its folder, executable and version.
 class Gta2Install {
 public:
-    // `lobbyFolder` is the lobby's own folder, stored with GTA2's network settings.
-    Gta2Install(LobbySettingsStore &settings, LocalPlayer &player, ChatSink &chat, Prompter &prompter, QString lobbyFolder);
+    // `lobbyFolder` is the lobby's own folder, stored with GTA2's network settings. `places` are where
+    // the start-up search looks when the stored folder does not hold GTA2.
+    Gta2Install(LobbySettingsStore &settings, LocalPlayer &player, ChatSink &chat, Prompter &prompter, Gta2Places &places,
+                QString lobbyFolder);
 
     // The lobby's own folder (keep.ini, netpanel.exe).
     QString lobbyFolder() const { return m_lobbyFolder; }
@@ -70,6 +73,7 @@ private:
     LocalPlayer &m_player;
     ChatSink &m_chat;
     Prompter &m_prompter;
+    Gta2Places &m_places;
     QString m_lobbyFolder;
     QString m_folder;
     QString m_versionLabel = QStringLiteral("?");

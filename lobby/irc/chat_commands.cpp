@@ -5,6 +5,7 @@
 #include "irc/chat_log.h"
 #include "irc/irc_session.h"
 #include "irc/roster.h"
+#include "net/host_name_resolver.h"
 
 namespace {
 
@@ -34,12 +35,12 @@ QString wordAt(const QString &text, qsizetype from)
 
 } // namespace
 
-ChatCommands::ChatCommands(IrcSession &session, Roster &roster, ChatLog &chat, LobbyControls &controls)
+ChatCommands::ChatCommands(IrcSession &session, Roster &roster, ChatLog &chat, LobbyControls &controls, HostNameResolver &resolver)
     : m_session(session)
     , m_roster(roster)
     , m_chat(chat)
     , m_controls(controls)
-    , m_resolver(HostNameResolver::createDefault())
+    , m_resolver(resolver)
 {
 }
 
@@ -146,10 +147,7 @@ void ChatCommands::dns(const QString &hostName)
         else
             m_chat.show(ChatColour::Purple, QStringLiteral("Resolved ") + hostName + QStringLiteral(" to ") + address);
     };
-    if (m_resolver)
-        m_resolver->resolve(hostName, show);
-    else
-        show({});
+    m_resolver.resolve(hostName, show);
 }
 
 // Away toggles; while GTA2 runs or a game is hosted the status belongs to those and stays.

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "net/host_name_resolver.h"
-
 #include <QString>
-#include <memory>
 
 class ChatLog;
+class HostNameResolver;
 class IrcSession;
 class LobbyControls;
 class Roster;
@@ -13,15 +11,12 @@ class Roster;
 // The chat input's send operation: plain text to the channel, "/" commands, the help lines.
 class ChatCommands {
 public:
-    ChatCommands(IrcSession &session, Roster &roster, ChatLog &chat, LobbyControls &controls);
+    // `resolver` answers /dns later, on this thread, so a silent DNS server never freezes the lobby.
+    ChatCommands(IrcSession &session, Roster &roster, ChatLog &chat, LobbyControls &controls, HostNameResolver &resolver);
 
     // Runs the send operation on the input's text. Returns the text the input holds afterwards
     // (empty, unchanged, or "/msg Bob " for the next private message).
     QString send(const QString &input);
-
-    // Answers /dns later, on this thread, so a silent DNS server never freezes the lobby. Null: every
-    // look-up fails.
-    void setResolver(std::unique_ptr<HostNameResolver> resolver) { m_resolver = std::move(resolver); }
 
 private:
     // One parsed command line; `arguments` is the input from the start of the arguments.
@@ -47,5 +42,5 @@ private:
     Roster &m_roster;
     ChatLog &m_chat;
     LobbyControls &m_controls;
-    std::unique_ptr<HostNameResolver> m_resolver;
+    HostNameResolver &m_resolver;
 };

@@ -58,8 +58,8 @@ LobbyProtocol::LobbyProtocol(Channel channel, Alerts &alerts, ChatSink &chat, Lo
     , m_processCheck(user.processCheck)
     , m_countries(channel.countries)
     , m_gta2(user.gta2)
-    , m_pinger(std::move(lookups.pinger))
-    , m_resolver(std::move(lookups.resolver))
+    , m_pinger(lookups.pinger)
+    , m_resolver(lookups.resolver)
 {
     m_joinWait.setSingleShot(true);
     m_joinWait.setInterval(kJoinAnswerMs);
@@ -207,11 +207,7 @@ void LobbyProtocol::startHostPing(const QString &nick, const QString &host)
         pingHost(nick, request, host);
         return;
     }
-    if (!m_resolver) {
-        hostResolved(nick, request, host, {});
-        return;
-    }
-    m_resolver->resolve(host, [this, nick, request, host](const QString &address) { hostResolved(nick, request, host, address); });
+    m_resolver.resolve(host, [this, nick, request, host](const QString &address) { hostResolved(nick, request, host, address); });
 }
 
 bool LobbyProtocol::hostPingCurrent(const QString &nick, quint64 request) const
@@ -245,11 +241,7 @@ void LobbyProtocol::hostResolved(const QString &nick, quint64 request, const QSt
 
 void LobbyProtocol::pingHost(const QString &nick, quint64 request, const QString &address)
 {
-    if (!m_pinger) {
-        hostPingAnswered(nick, request, kNone);
-        return;
-    }
-    m_pinger->ping(address, [this, nick, request](const QString &ping) { hostPingAnswered(nick, request, ping); });
+    m_pinger.ping(address, [this, nick, request](const QString &ping) { hostPingAnswered(nick, request, ping); });
 }
 
 // A row that left the list, or no longer carries the nick its ping was for, takes no answer: the nick

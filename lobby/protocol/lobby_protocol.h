@@ -47,8 +47,8 @@ public:
     // Pings announcing hosts, and looks up those known by name; answers come later, on this thread.
     // No pinger: no host is pinged. No resolver: a host known by name counts as unresolved.
     struct HostLookups {
-        std::unique_ptr<HostPinger> pinger;
-        std::unique_ptr<HostNameResolver> resolver;
+        HostPinger &pinger;
+        HostNameResolver &resolver;
     };
 
     LobbyProtocol(Channel channel, Alerts &alerts, ChatSink &chat, LobbyControls &controls, UserSide user, HostLookups lookups);
@@ -108,9 +108,6 @@ public:
     static constexpr int kJoinAnswerMs = 30000;
     void setJoinAnswerTimeout(int ms) { m_joinWait.setInterval(ms); }
 
-    // Replace the host look-ups handed in at construction (null: none).
-    void setPinger(std::unique_ptr<HostPinger> pinger) { m_pinger = std::move(pinger); }
-    void setResolver(std::unique_ptr<HostNameResolver> resolver) { m_resolver = std::move(resolver); }
     // Starts GTA2 to join at the stored join address.
     void setJoinLauncher(std::function<void(const QString &address)> launcher) { m_joinLauncher = std::move(launcher); }
 
@@ -152,8 +149,8 @@ private:
     QString m_joinLookupNick;
     // Ends a join whose host's answer, or whose host's address, does not come.
     QTimer m_joinWait;
-    std::unique_ptr<HostPinger> m_pinger;
-    std::unique_ptr<HostNameResolver> m_resolver;
+    HostPinger &m_pinger;
+    HostNameResolver &m_resolver;
     std::function<void(const QString &address)> m_joinLauncher;
 
     // The look-up or ping out for each host's latest announcement. An answer counts only while its

@@ -3,7 +3,6 @@
 
 #include "common/lobby_error.h"
 #include "platform/data_protector.h"
-#include "platform/system_settings_registry.h"
 #include "settings/registry_values.h"
 #include "settings/reg_file_registry.h"
 #include "settings/routing_registry.h"
@@ -37,19 +36,20 @@ QString LobbySettingsStore::settingsFileName()
     return QStringLiteral("settings.reg");
 }
 
-LobbySettingsStore::LobbySettingsStore(const QString &settingsFolder, std::unique_ptr<RegistryBackend> gta2Registry,
-                                       std::unique_ptr<DataProtector> protector, Notify notify)
+LobbySettingsStore::LobbySettingsStore(const QString &settingsFolder, std::unique_ptr<RegistryBackend> lobbyKeys,
+                                       std::unique_ptr<RegistryBackend> gta2Registry, std::unique_ptr<DataProtector> protector,
+                                       Notify notify)
     : d(std::make_unique<Impl>())
 {
+    Q_ASSERT(protector);
     d->notify = std::move(notify);
-    std::unique_ptr<RegistryBackend> lobbyKeys = createSystemSettingsRegistry();
     if (!lobbyKeys) {
         auto file = std::make_unique<RegFileRegistry>(QDir(settingsFolder).filePath(settingsFileName()));
         d->file = file.get();
         lobbyKeys = std::move(file);
     }
     d->registry = std::make_unique<RoutingRegistry>(std::move(lobbyKeys), std::move(gta2Registry));
-    d->protector = protector ? std::move(protector) : DataProtector::createDefault(settingsFolder);
+    d->protector = std::move(protector);
     if (d->file)
         reportLoad(*d->file);
 }

@@ -23,10 +23,11 @@ public:
     static QString programKey() { return QStringLiteral("SOFTWARE\\Anywhere Lobby"); }
     static QString displayKey() { return QStringLiteral("SOFTWARE\\Anywhere Lobby\\display"); }
 
+    // `lobbyKeys`: where the lobby's own keys live (null: settings.reg in `settingsFolder`).
     // `gta2Registry`: where HKEY_LOCAL_MACHINE and the non-lobby HKEY_CURRENT_USER keys go
-    // (null: a registry that reads empty and refuses writes). `protector`: null picks the platform's.
+    // (null: a registry that reads empty and refuses writes). `protector` keeps the passwords.
     // `notify` shows one chat line (a store kept aside, passwords protected by a key file only).
-    LobbySettingsStore(const QString &settingsFolder, std::unique_ptr<RegistryBackend> gta2Registry,
+    LobbySettingsStore(const QString &settingsFolder, std::unique_ptr<RegistryBackend> lobbyKeys, std::unique_ptr<RegistryBackend> gta2Registry,
                        std::unique_ptr<DataProtector> protector, Notify notify);
     ~LobbySettingsStore();
 

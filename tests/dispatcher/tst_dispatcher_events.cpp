@@ -20,7 +20,7 @@ namespace {
 // The IRC layer of one signed-in user called Tester, and every event its dispatcher announces.
 struct IrcLayer {
     QTemporaryDir folder;
-    LobbySettingsStore settings{folder.path(), std::make_unique<MemoryRegistry>(), nullptr, {}};
+    LobbySettingsStore settings{folder.path(), nullptr, std::make_unique<MemoryRegistry>(), DataProtector::createDefault(folder.path()), {}};
     LocalPlayer player;
     LobbyControls controls;
     ChatLog chat;

@@ -46,6 +46,8 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     environment.mapLister = std::move(mapLister);
     environment.steadyClockMs = [this] { return m_clockMs; };
     environment.hamachi = std::move(hamachi);
+    environment.pinger = std::move(pinger);
+    environment.resolver = std::move(resolver);
     gta2Registry = nullptr;
     if (realGta2Registry) {
         environment.gta2Registry = std::move(realGta2Registry);

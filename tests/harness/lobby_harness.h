@@ -57,6 +57,9 @@ public:
     bool platformGta2Registry = false;
     // Handed to the next create() (null: the platform's own Hamachi client).
     std::unique_ptr<HamachiClient> hamachi;
+    // Handed to the next create() (null: the system's ICMP pinger and resolver).
+    std::unique_ptr<HostPinger> pinger;
+    std::unique_ptr<HostNameResolver> resolver;
     // Handed to the next create() (null: the platform's own), so that no test works the machine's real
     // windows, starts real programs or asks the real Wine for a map order by accident; the pointers
     // stay valid while the lobby lives.

@@ -37,7 +37,14 @@ class HostPingTest : public QObject {
 private slots:
     void init()
     {
-        m_f = std::make_unique<ProtocolFixture>();
+        m_f = std::make_unique<ProtocolFixture>([this](LobbyHarness &harness) {
+            auto pinger = std::make_unique<FakeHostPinger>();
+            m_pinger = pinger.get();
+            harness.pinger = std::move(pinger);
+            auto resolver = std::make_unique<FakeHostNameResolver>();
+            m_resolver = resolver.get();
+            harness.resolver = std::move(resolver);
+        });
         QVERIFY(m_f->signIn());
         m_played.clear();
         lobby().alerts().setSoundPlayer(std::make_unique<RecordingPlayer>(&m_played));
@@ -46,12 +53,6 @@ private slots:
         settings.pingLimit = QStringLiteral("150");
         settings.alert(AlertKind::Ping).soundOn = 1;
         settings.alert(AlertKind::Ping).soundFile = QStringLiteral("ping.wav");
-        auto pinger = std::make_unique<FakeHostPinger>();
-        m_pinger = pinger.get();
-        lobby().protocol().setPinger(std::move(pinger));
-        auto resolver = std::make_unique<FakeHostNameResolver>();
-        m_resolver = resolver.get();
-        lobby().protocol().setResolver(std::move(resolver));
     }
     void cleanup() { m_f.reset(); }
 
@@ -241,10 +242,11 @@ private slots:
         QCOMPARE(m_played.size(), int(afterNewAnswers.count(QStringLiteral("Sam=55"))));
     }
 
-    // Without a pinger no echo goes out; the row shows "-" like any host that did not answer.
-    void noPinger()
+    // A pinger that cannot send an echo answers "-": the row shows it like any host that did not
+    // answer, and no alert sounds.
+    void noEchoSent()
     {
-        lobby().protocol().setPinger(nullptr);
+        m_pinger->immediate = QStringLiteral("-");
         m_f->notice(QStringLiteral("Sam"), kChannel, kSamGame);
         QCOMPARE(rows(), QStringList{QStringLiteral("Sam=-")});
         QVERIFY(m_played.isEmpty());

@@ -43,7 +43,7 @@ private:
         m_gta2 = gta2.get();
         auto protector = std::make_unique<FakeDataProtector>();
         m_protector = protector.get();
-        return std::make_unique<LobbySettingsStore>(m_dir.path(), std::move(gta2), std::move(protector),
+        return std::make_unique<LobbySettingsStore>(m_dir.path(), nullptr, std::move(gta2), std::move(protector),
                                                     [this](ChatColour colour, const QString &text) { m_lines.append({colour, text}); });
     }
     QString filePath() const { return m_dir.filePath(QStringLiteral("settings.reg")); }

@@ -117,7 +117,7 @@ private:
     {
         auto gta2 = withGta2Registry ? std::make_unique<Gta2Registry>() : nullptr;
         m_gta2 = gta2.get();
-        return std::make_unique<LobbySettingsStore>(m_dir.path(), std::move(gta2), std::make_unique<FakeDataProtector>(),
+        return std::make_unique<LobbySettingsStore>(m_dir.path(), nullptr, std::move(gta2), std::make_unique<FakeDataProtector>(),
                                                     LobbySettingsStore::Notify());
     }
     // "Name=text" or "Name=dword:N" into the program key.
