@@ -38,7 +38,7 @@ QList<qint64> openings(int maps, int runs)
     environment.mapLister = std::make_unique<SortedMapLister>();
     Lobby lobby(std::move(environment));
     lobby.gta2().setFolder(folder.gta2Folder());
-    MainWindow window(lobby);
+    MainWindow window(lobby.face());
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         qFatal("the main window was not shown");

@@ -90,7 +90,7 @@ int main(int argc, char *argv[])
     // The loopback server has no flood limit: without the allowance the figures are the lobby's own
     // handling, not the wait for the server's allowance that a real PONG may have.
     bench.lobby().session().setPacing({100000, 1000, 4});
-    MainWindow window(bench.lobby());
+    MainWindow window(bench.lobby().face());
     window.resize(900, 600);
     window.show();
     if (!bench.signIn()) {

@@ -1,14 +1,17 @@
-# The lobby's folders use each other in one direction only. check_include_layers(ROOT MAP) reads every
-# source below ROOT and fails when a file includes from a folder its own folder may not use. MAP lists
-# "folder:used,used,..." entries, separated by ";" or "|". Run at configure time, and by the test
-# command as
-#   cmake -DROOT=<lobby folder> -DMAP=<map> -P CheckIncludeLayers.cmake
+# The lobby's folders use each other in one direction only. check_include_layers(ROOT MAP [CLOSED]) reads
+# every source below ROOT and fails when a file includes from a folder its own folder may not use. MAP
+# lists "folder:used,used,..." entries, separated by ";" or "|". CLOSED lists "folder:header" entries
+# (same separators): headers that folder may not include even from a folder it uses. Run at configure
+# time, and by the test command as
+#   cmake -DROOT=<lobby folder> -DMAP=<map> [-DCLOSED=<closed>] -P CheckIncludeLayers.cmake
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
 endif()
 
 function(check_include_layers root map)
+  set(closed "${ARGN}")
   string(REPLACE "|" ";" map "${map}")
+  string(REPLACE "|" ";" closed "${closed}")
   set(folders "")
   foreach(entry IN LISTS map)
     string(REGEX REPLACE ":.*" "" folder "${entry}")
@@ -19,15 +22,26 @@ function(check_include_layers root map)
     string(REGEX REPLACE ":.*" "" folder "${entry}")
     string(REGEX REPLACE "^[^:]*:" "" uses "${entry}")
     string(REPLACE "," ";" uses "${uses}")
+    set(shut "")
+    foreach(closedEntry IN LISTS closed)
+      if(closedEntry MATCHES "^${folder}:(.+)$")
+        list(APPEND shut "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
     file(GLOB_RECURSE sources "${root}/${folder}/*.h" "${root}/${folder}/*.cpp")
     foreach(source IN LISTS sources)
       file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z0-9_]+/")
       foreach(line IN LISTS includes)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z0-9_]+)/.*" "\\1" target "${line}")
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+        file(RELATIVE_PATH name "${root}" "${source}")
+        if(header IN_LIST shut)
+          list(APPEND violations "  ${name} includes ${header}, which ${folder}/ may not include")
+          continue()
+        endif()
         if(target STREQUAL folder OR NOT target IN_LIST folders OR target IN_LIST uses)
           continue()
         endif()
-        file(RELATIVE_PATH name "${root}" "${source}")
         list(APPEND violations "  ${name} includes from ${target}/, which ${folder}/ may not use")
       endforeach()
     endforeach()
@@ -39,6 +53,6 @@ function(check_include_layers root map)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED ROOT)
-  check_include_layers("${ROOT}" "${MAP}")
+  check_include_layers("${ROOT}" "${MAP}" "${CLOSED}")
   message(STATUS "Every lobby folder includes only from the folders it may use.")
 endif()

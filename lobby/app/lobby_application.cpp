@@ -32,7 +32,7 @@ int LobbyApplication::run(int &argc, char **argv, ShownHook shown)
     environment.prompter = &prompter;
 
     Lobby lobby(std::move(environment));
-    MainWindow window(lobby);
+    MainWindow window(lobby.face());
     prompter.setParentWidget(&window);
     QObject::connect(&lobby, &Lobby::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 

@@ -4,6 +4,8 @@
 #include "common/country_table.h"
 #include "common/lobby_error.h"
 #include "common/prompter.h"
+#include "core/lobby_face.h"
+#include "core/settings_editor.h"
 #include "gta2/create_game.h"
 #include "gta2/gta2_install.h"
 #include "gta2/gta2_starter.h"
@@ -95,6 +97,12 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     m_gameJoin = std::make_unique<GameJoin>(GameJoin::Context{*m_session, *m_roster, *m_games, *m_status, *m_probe, *m_settings},
                                             installation, Reporting{m_chat, report},
                                             m_createGame->status(), *m_joinRequest, *m_joinLaunch);
+    m_settingsEditor = std::make_unique<SettingsEditor>(
+        SettingsEditor::Services{*m_settings, *m_countries, *m_session, *m_gta2, m_player, m_controls, m_chat});
+    m_face = std::make_unique<LobbyFace>(LobbyFace::Services{m_chat, m_controls, *m_roster, *m_games, m_window, *m_alerts, *m_settings,
+                                                             *m_countries, *m_settingsEditor, *m_createGame, *m_session, *m_commands,
+                                                             *m_gameJoin, *m_gta2, *m_gta2Manager, m_environment.homeFolder,
+                                                             [this] { shutDown(); }});
     wireModules();
     m_controls.setCaption(AppInfo::caption());
 }
@@ -145,6 +153,10 @@ void Lobby::wireModules()
     connect(m_status.get(), &StatusMonitor::gta2Ended, m_hostWindowFinder.get(), &HostWindowFinder::stop);
     // The host's address from the WHO reply of a granted join starts GTA2 to join.
     protocol->setJoinLauncher([launch = m_joinLaunch.get()](const QString &address) { launch->launch(address); });
+
+    // The windows hear the lobby's end and its wish for settings through their face.
+    connect(this, &Lobby::finished, m_face.get(), &LobbyFace::finished);
+    connect(this, &Lobby::settingsWanted, m_face.get(), &LobbyFace::settingsWanted);
 
     // A failing chat line reports itself and tells the user once, as the history cannot.
     m_chat.setFailureHandler([this](int line, const QString &text) {
@@ -301,8 +313,7 @@ void Lobby::storeSettingsAtShutdown()
     store.setText(Setting::GamesSortOrder, QString::number(m_games->sortOrder() == Qt::DescendingOrder ? 1 : 0));
     store.setText(Setting::PlayersSortKey, QString::number(m_roster->sortKey()));
     store.setText(Setting::PlayersSortOrder, QString::number(m_roster->sortOrder() == Qt::DescendingOrder ? 1 : 0));
-    if (m_layoutWriter)
-        m_layoutWriter();
+    m_face->writeLayout();
     // The one-shot debug values of a single-player test.
     m_gta2->deleteDebugValues();
 }

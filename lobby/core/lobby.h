@@ -34,12 +34,14 @@ class Dispatcher;
 class GamesList;
 class Gta2Install;
 class IrcSession;
+class LobbyFace;
 class LobbyProtocol;
 class LobbySettingsStore;
 class ProbeGta2;
 class ProcessCheck;
 class Prompter;
 class Roster;
+class SettingsEditor;
 class StatusMonitor;
 
 // What a lobby needs from outside: where its files are and the platform services.
@@ -61,7 +63,7 @@ struct LobbyEnvironment {
 
 // The lobby's core and composition root: builds the modules, hands each the collaborators it uses,
 // wires them with signals and owns them, with the settings and the run-time state. UI-free; the widgets
-// bind to it, the tests drive it directly.
+// see it through face(), the tests drive it directly.
 class Lobby : public QObject {
     Q_OBJECT
 
@@ -77,8 +79,8 @@ public:
     // Stores settings and layout, then emits finished(). When storing fails, the user is asked
     // whether to quit anyway.
     void shutDown();
-    // The UI's part of the shutdown (window geometry, column widths), run inside shutDown.
-    void setLayoutWriter(std::function<void()> writer) { m_layoutWriter = std::move(writer); }
+    // What the windows are given of the core.
+    LobbyFace &face() { return *m_face; }
 
     ChatLog &chat() { return m_chat; }
     LobbyControls &controls() { return m_controls; }
@@ -95,12 +97,6 @@ public:
     Alerts &alerts() { return *m_alerts; }
     Gta2Install &gta2() { return *m_gta2; }
     LobbySettingsStore &settings() { return *m_settings; }
-    ProcessCheck &processCheck() { return *m_processCheck; }
-    WindowDriver &windowDriver() { return *m_windowDriver; }
-    ShellLauncher &shellLauncher() { return *m_shellLauncher; }
-    MapLister &mapLister() { return *m_mapLister; }
-    HamachiClient &hamachi() { return *m_hamachi; }
-    Prompter &prompter() { return *m_environment.prompter; }
     CreateGame &createGame() { return *m_createGame; }
     Gta2Starter &gta2Starter() { return *m_starter; }
     HostWindowFinder &hostWindowFinder() { return *m_hostWindowFinder; }
@@ -109,7 +105,6 @@ public:
     JoinLaunch &joinLaunch() { return *m_joinLaunch; }
     HamachiGuestSteps &hamachiGuest() { return *m_hamachiGuest; }
     const CountryTable &countries() const;
-    const LobbyEnvironment &environment() const { return m_environment; }
 
     // Launch GTA2 Manager (F8).
     void launchGta2Manager();
@@ -121,6 +116,7 @@ signals:
     void settingsWanted();
 
 private:
+    Prompter &prompter() { return *m_environment.prompter; }
     void wireModules();
     void resetAfterSignOut();
     QString readGta2Language();
@@ -166,7 +162,8 @@ private:
     std::unique_ptr<JoinLaunch> m_joinLaunch;
     std::unique_ptr<JoinRequest> m_joinRequest;
     std::unique_ptr<GameJoin> m_gameJoin;
-    std::function<void()> m_layoutWriter;
+    std::unique_ptr<SettingsEditor> m_settingsEditor;
+    std::unique_ptr<LobbyFace> m_face;
     // The user's game was announced when the connection dropped by itself.
     bool m_hostingAcrossReconnect = false;
     // Last, so it goes first: a Hamachi tool still running then answers no module that is gone.

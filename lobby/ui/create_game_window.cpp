@@ -1,6 +1,6 @@
 #include "create_game_window.h"
 
-#include "core/lobby.h"
+#include "common/lobby_controls.h"
 #include "gta2/create_game.h"
 #include "ui/on_screen.h"
 #include "ui/slash_free_validator.h"
@@ -34,11 +34,11 @@ constexpr int kNormal = 0;
 
 } // namespace
 
-CreateGameWindow::CreateGameWindow(Lobby &lobby, QWidget *parent)
+CreateGameWindow::CreateGameWindow(CreateGame &createGame, const LobbyControls &controls, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint)
-    , m_lobby(lobby)
-    , m_createGame(lobby.createGame())
+    , m_createGame(createGame)
+    , m_controls(controls)
 {
     setObjectName(QStringLiteral("frmHost"));
     setWindowTitle(m_createGame.captionFor(-1));
@@ -158,9 +158,8 @@ void CreateGameWindow::bindCore()
     });
     connect(&m_createGame.status(), &StatusBox::changed, this, &CreateGameWindow::showStatus);
 
-    LobbyControls &controls = m_lobby.controls();
-    auto applyControls = [this, &controls] { m_version->setEnabled(controls.gta2VersionChoiceEnabled()); };
-    connect(&controls, &LobbyControls::changed, this, applyControls);
+    auto applyControls = [this] { m_version->setEnabled(m_controls.gta2VersionChoiceEnabled()); };
+    connect(&m_controls, &LobbyControls::changed, this, applyControls);
     applyControls();
 
     connect(m_maps, &QTreeWidget::itemSelectionChanged, this, &CreateGameWindow::showSelectedMap);

@@ -8,7 +8,7 @@
 #include <optional>
 
 class CreateGame;
-class Lobby;
+class LobbyControls;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -24,7 +24,8 @@ class CreateGameWindow : public QDialog {
     Q_OBJECT
 
 public:
-    CreateGameWindow(Lobby &lobby, QWidget *parent);
+    // `controls` tells whether the version choice is open.
+    CreateGameWindow(CreateGame &createGame, const LobbyControls &controls, QWidget *parent);
 
     // The window's unit for the design's twips, grown to fit its texts.
     TwipScale scale() const { return m_layout.scale(); }
@@ -53,8 +54,8 @@ private:
     QString chosenVersion() const;
     QSize frameExtra() const;
 
-    Lobby &m_lobby;
     CreateGame &m_createGame;
+    const LobbyControls &m_controls;
     TwipLayout m_layout{this};
 
     QLineEdit *m_comment = nullptr;

@@ -3,13 +3,12 @@
 #include "common/country_table.h"
 #include "common/link_finder.h"
 #include "common/lobby_error.h"
-#include "core/lobby.h"
-#include "gta2/create_game.h"
-#include "irc/chat_commands.h"
-#include "irc/irc_session.h"
+#include "core/lobby_face.h"
+#include "common/lobby_controls.h"
+#include "common/window_state.h"
+#include "irc/chat_log.h"
 #include "irc/roster.h"
 #include "protocol/alerts.h"
-#include "protocol/game_join.h"
 #include "protocol/games_list.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/session_setting.h"
@@ -113,14 +112,14 @@ Qt::SortOrder toggled(Qt::SortOrder order)
 
 } // namespace
 
-MainWindow::MainWindow(Lobby &lobby, QWidget *parent)
+MainWindow::MainWindow(LobbyFace &face, QWidget *parent)
     : QMainWindow(parent)
-    , m_lobby(lobby)
-    , m_send([this](const QString &text) { return m_lobby.commands().send(text); })
+    , m_face(face)
+    , m_send([this](const QString &text) { return m_face.send(text); })
 {
     setObjectName(QStringLiteral("frmLB"));
     setWindowIcon(appIcon());
-    setWindowTitle(m_lobby.controls().caption());
+    setWindowTitle(m_face.controls().caption());
 
     buildControls();
     buildMenus();
@@ -134,17 +133,17 @@ MainWindow::MainWindow(Lobby &lobby, QWidget *parent)
 
     m_focusTimer.setInterval(200);
     connect(&m_focusTimer, &QTimer::timeout, this,
-            [this] { m_lobby.window().setActive(QApplication::activeWindow() != nullptr); });
+            [this] { m_face.window().setActive(QApplication::activeWindow() != nullptr); });
     m_focusTimer.start();
 
-    m_lobby.setLayoutWriter([this] { storeLayout(); });
+    m_face.setLayoutWriter([this] { storeLayout(); });
 }
 
 MainWindow::~MainWindow()
 {
-    m_lobby.setLayoutWriter({});
-    m_lobby.roster().setFlagImages(nullptr);
-    m_lobby.games().setFlagImages(nullptr);
+    m_face.setLayoutWriter({});
+    m_face.roster().setFlagImages(nullptr);
+    m_face.games().setFlagImages(nullptr);
 }
 
 void MainWindow::buildControls()
@@ -177,13 +176,13 @@ void MainWindow::buildControls()
     m_games = new QTreeView(m_client);
     m_games->setObjectName(QStringLiteral("lvLB0"));
     prepareList(m_games);
-    m_games->setModel(&m_lobby.games());
+    m_games->setModel(&m_face.games());
     m_layout.place(m_games, 0, kListTop, 8000, kGamesListHeight);
 
     m_players = new QTreeView(m_client);
     m_players->setObjectName(QStringLiteral("lvLB1"));
     prepareList(m_players);
-    m_players->setModel(&m_lobby.roster());
+    m_players->setModel(&m_face.roster());
     // The list is exactly as wide as its columns: a scroll bar for the last few pixels would only hide rows.
     m_players->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -225,8 +224,8 @@ void MainWindow::buildControls()
             emit gameRowClicked(index.row());
     });
 
-    connect(m_connect, &QPushButton::clicked, this, [this] { m_lobby.session().signIn(); });
-    connect(m_disconnect, &QPushButton::clicked, this, [this] { m_lobby.session().signOut(); });
+    connect(m_connect, &QPushButton::clicked, this, [this] { m_face.signIn(); });
+    connect(m_disconnect, &QPushButton::clicked, this, [this] { m_face.signOut(); });
     connect(m_host, &QPushButton::clicked, this, &MainWindow::createGameRequested);
     connect(m_settings, &QPushButton::clicked, this, &MainWindow::settingsRequested);
 }
@@ -236,10 +235,10 @@ void MainWindow::buildMenus()
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     m_signInAction = file->addAction(QStringLiteral("Sign &In"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
-                                     [this] { m_lobby.session().signIn(); });
+                                     [this] { m_face.signIn(); });
     m_createGameAction = file->addAction(QStringLiteral("Create &Game"), QKeySequence(Qt::CTRL | Qt::Key_G), this,
                                          &MainWindow::createGameRequested);
-    m_signOutAction = file->addAction(QStringLiteral("Sign Out"), this, [this] { m_lobby.session().signOut(); });
+    m_signOutAction = file->addAction(QStringLiteral("Sign Out"), this, [this] { m_face.signOut(); });
     m_createGameAction->setEnabled(false);
     m_signOutAction->setEnabled(false);
     file->addSeparator();
@@ -264,15 +263,15 @@ void MainWindow::buildMenus()
 
 void MainWindow::loadFlags()
 {
-    const CountryTable &countries = m_lobby.countries();
+    const CountryTable &countries = m_face.countries();
     QStringList codes;
     for (int row = 1; row < countries.count(); ++row)
         codes.append(countries.code(row));
-    m_flags.load(m_lobby.environment().homeFolder + QStringLiteral("flags"), codes);
-    m_lobby.roster().setFlagImages(&m_flags);
-    m_lobby.roster().setFlagPictureCount(m_flags.count());
-    m_lobby.games().setFlagImages(&m_flags);
-    m_lobby.alerts().setBeep([] { QApplication::beep(); });
+    m_flags.load(m_face.homeFolder() + QStringLiteral("flags"), codes);
+    m_face.roster().setFlagImages(&m_flags);
+    m_face.roster().setFlagPictureCount(m_flags.count());
+    m_face.games().setFlagImages(&m_flags);
+    m_face.alerts().setBeep([] { QApplication::beep(); });
 }
 
 void MainWindow::prepareColumns()
@@ -287,7 +286,7 @@ void MainWindow::prepareColumns()
     for (int column = 0; column < games->count() && column < int(std::size(kGamesColumnWidths)); ++column) {
         int width = kGamesColumnWidths[column];
         bool ok = false;
-        const int stored = m_lobby.settings().displayText(columnWidthName(column + 1)).toInt(&ok);
+        const int stored = m_face.settings().displayText(columnWidthName(column + 1)).toInt(&ok);
         if (ok && stored > 1)
             width = stored;
         games->resizeSection(column, std::max({s.toPixelsX(width), games->sectionSizeHint(column), usualContentWidth(m_games, column)}));
@@ -317,7 +316,7 @@ QSize MainWindow::defaultSize() const
 
 void MainWindow::bindCore()
 {
-    ChatLog &chat = m_lobby.chat();
+    ChatLog &chat = m_face.chat();
     // Lines shown before the window existed.
     for (const ChatLog::Line &line : chat.history())
         m_history->appendLine(line.text, line.colour);
@@ -325,24 +324,24 @@ void MainWindow::bindCore()
     connect(&chat, &ChatLog::lastLineReplaced, m_history, &ChatView::replaceLastLine);
     connect(&chat, &ChatLog::cleared, m_history, &ChatView::clearLines);
 
-    LobbyControls &controls = m_lobby.controls();
+    LobbyControls &controls = m_face.controls();
     connect(&controls, &LobbyControls::changed, this, &MainWindow::applyControls);
     connect(&controls, &LobbyControls::focusChatInput, this, [this] {
         m_input->setFocus(Qt::OtherFocusReason);
         m_input->deselect();
     });
     applyControls();
-    connect(this, &MainWindow::gta2ManagerRequested, this, [this] { m_lobby.launchGta2Manager(); });
+    connect(this, &MainWindow::gta2ManagerRequested, this, [this] { m_face.launchGta2Manager(); });
     connect(this, &MainWindow::settingsRequested, this, &MainWindow::openSettings);
-    m_tray = new TrayIcon(*this, m_lobby.alerts(), m_lobby.window(), m_lobby.chat(), this);
+    m_tray = new TrayIcon(*this, m_face.alerts(), m_face.window(), m_face.chat(), this);
     connect(this, &MainWindow::sendToTrayRequested, m_tray, &TrayIcon::sendToTray);
     // A first start asks for a name and a country before anyone signs in; the window shows first.
     // A newcomer's settings dialog opens over the window once the window is up.
-    connect(&m_lobby, &Lobby::settingsWanted, this, [this] { whenExposed(this, [this] { openSettings(); }); }, Qt::QueuedConnection);
+    connect(&m_face, &LobbyFace::settingsWanted, this, [this] { whenExposed(this, [this] { openSettings(); }); }, Qt::QueuedConnection);
     // The create-game window shows itself when the core has prepared it.
-    new CreateGameWindow(m_lobby, this);
-    connect(this, &MainWindow::createGameRequested, this, [this] { m_lobby.createGame().open(); });
-    connect(this, &MainWindow::gameRowClicked, this, [this](int row) { m_lobby.gameJoin().onGameClicked(row); });
+    new CreateGameWindow(m_face.createGame(), m_face.controls(), this);
+    connect(this, &MainWindow::createGameRequested, this, [this] { m_face.openCreateGame(); });
+    connect(this, &MainWindow::gameRowClicked, this, [this](int row) { m_face.clickGame(row); });
     // A name clicked in the player list starts a private message to that player.
     connect(m_players, &QTreeView::clicked, this, [this](const QModelIndex &index) {
         if (!index.isValid())
@@ -353,20 +352,20 @@ void MainWindow::bindCore()
         m_input->end(false);
     });
 
-    connect(&m_lobby, &Lobby::finished, this, [this] {
+    connect(&m_face, &LobbyFace::finished, this, [this] {
         m_finished = true;
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
     // Windows or the desktop ending the session: store everything and let the close go on.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
         if (!m_finished)
-            m_lobby.shutDown();
+            m_face.shutDown();
     });
 
     connect(m_games->header(), &QHeaderView::sectionClicked, this, [this](int column) { columnClicked(m_games, column); });
     connect(m_players->header(), &QHeaderView::sectionClicked, this, [this](int column) { columnClicked(m_players, column); });
-    for (QAbstractItemModel *model : {static_cast<QAbstractItemModel *>(&m_lobby.games()),
-                                      static_cast<QAbstractItemModel *>(&m_lobby.roster())}) {
+    for (QAbstractItemModel *model : {static_cast<QAbstractItemModel *>(&m_face.games()),
+                                      static_cast<QAbstractItemModel *>(&m_face.roster())}) {
         connect(model, &QAbstractItemModel::layoutChanged, this, &MainWindow::refreshSortIndicators);
         connect(model, &QAbstractItemModel::modelReset, this, &MainWindow::refreshSortIndicators);
     }
@@ -375,7 +374,7 @@ void MainWindow::bindCore()
 
 void MainWindow::applyControls()
 {
-    const LobbyControls &c = m_lobby.controls();
+    const LobbyControls &c = m_face.controls();
     m_connect->setEnabled(c.signInEnabled());
     m_signInAction->setEnabled(c.signInEnabled());
     m_host->setEnabled(c.createGameEnabled());
@@ -395,7 +394,7 @@ void MainWindow::applyControls()
 void MainWindow::restoreGeometry()
 {
     try {
-        LobbySettingsStore &store = m_lobby.settings();
+        LobbySettingsStore &store = m_face.settings();
         const StoredGeometry g = StoredGeometry::read([&store](Setting setting) { return store.text(setting); });
         if (g.windowStateMissing)
             store.setText(Setting::WindowState, QStringLiteral("2"));
@@ -421,14 +420,14 @@ void MainWindow::restoreGeometry()
         else if (g.windowState == 0)
             setWindowState(Qt::WindowNoState);
     } catch (const std::exception &e) {
-        m_lobby.chat().show(ChatColour::Black, QStringLiteral("Error during startup:") + failureText(e) + QLatin1Char(' ')
+        m_face.chat().show(ChatColour::Black, QStringLiteral("Error during startup:") + failureText(e) + QLatin1Char(' ')
                             + QString::number(errorNumber(e)) + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
     }
 }
 
 void MainWindow::storeLayout()
 {
-    LobbySettingsStore &store = m_lobby.settings();
+    LobbySettingsStore &store = m_face.settings();
     const TwipScale s = scale();
     const QHeaderView *games = m_games->header();
     for (int column = 0; column < games->count(); ++column)
@@ -485,8 +484,8 @@ void MainWindow::layoutPass()
         m_layout.place(m_players, gamesWidth + 10, kListTop, m_playerListWidth, inner - kListTop);
     } catch (const std::exception &e) {
         const QString text = failureText(e);
-        m_lobby.chat().show(ChatColour::Red, QStringLiteral("error during resize: ") + text + QStringLiteral(" , line: ") + QString::number(failureLine(e)));
-        m_lobby.session().reportError(QStringLiteral("error during resize: ") + text + QLatin1Char(' ') + QString::number(failureLine(e)));
+        m_face.chat().show(ChatColour::Red, QStringLiteral("error during resize: ") + text + QStringLiteral(" , line: ") + QString::number(failureLine(e)));
+        m_face.reportError(QStringLiteral("error during resize: ") + text + QLatin1Char(' ') + QString::number(failureLine(e)));
     }
     m_inLayout = false;
 }
@@ -521,7 +520,7 @@ void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
-        m_lobby.window().setMinimized(isMinimized());
+        m_face.window().setMinimized(isMinimized());
         layoutPass();
     }
 }
@@ -537,7 +536,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_finished) {
         // The close box and File > Exit: the shutdown decides, and asks when it cannot store everything.
-        m_lobby.shutDown();
+        m_face.shutDown();
     }
     if (m_finished)
         event->accept();
@@ -586,10 +585,10 @@ void MainWindow::columnClicked(QTreeView *view, int column)
     view->setUpdatesEnabled(false);
     // The order toggles on every click, also when another column was the sort column.
     if (view == m_games) {
-        GamesList &games = m_lobby.games();
+        GamesList &games = m_face.games();
         games.setSort(column, toggled(games.sortOrder()));
     } else {
-        Roster &roster = m_lobby.roster();
+        Roster &roster = m_face.roster();
         roster.setSort(column, toggled(roster.sortOrder()));
     }
     view->setUpdatesEnabled(true);
@@ -599,30 +598,30 @@ void MainWindow::columnClicked(QTreeView *view, int column)
 
 void MainWindow::refreshSortIndicators()
 {
-    m_players->header()->setSortIndicator(m_lobby.roster().sortKey(), m_lobby.roster().sortOrder());
-    m_games->header()->setSortIndicator(m_lobby.games().sortKey(), m_lobby.games().sortOrder());
+    m_players->header()->setSortIndicator(m_face.roster().sortKey(), m_face.roster().sortOrder());
+    m_games->header()->setSortIndicator(m_face.games().sortKey(), m_face.games().sortOrder());
 }
 
 void MainWindow::openHelpFile()
 {
-    const QString path = m_lobby.environment().homeFolder + QStringLiteral("GTA2LB.txt");
+    const QString path = m_face.homeFolder() + QStringLiteral("GTA2LB.txt");
     try {
         if (!QFileInfo(path).isFile()) {
-            m_lobby.chat().show(ChatColour::Black, QDir::toNativeSeparators(path) + QStringLiteral(" was not found"));
+            m_face.chat().show(ChatColour::Black, QDir::toNativeSeparators(path) + QStringLiteral(" was not found"));
             return;
         }
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
             throw LobbyError(QStringLiteral("no program opens text files"));
     } catch (const std::exception &e) {
         const QString text = QStringLiteral("notepad or gta2lb.txt not found: ") + failureText(e);
-        m_lobby.chat().show(ChatColour::Black, text);
-        m_lobby.session().reportError(text);
+        m_face.chat().show(ChatColour::Black, text);
+        m_face.reportError(text);
     }
 }
 
 void MainWindow::showAbout()
 {
-    auto *about = new AboutDialog(sessionSetting(m_lobby.settings(), SessionSetting::HelpSite), this);
+    auto *about = new AboutDialog(sessionSetting(m_face.settings(), SessionSetting::HelpSite), this);
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->open();
 }
@@ -635,7 +634,7 @@ SettingsDialog *MainWindow::settingsDialog() const
 void MainWindow::openSettings()
 {
     if (!m_settingsDialog)
-        m_settingsDialog = new SettingsDialog(m_lobby, m_flags, this);
+        m_settingsDialog = new SettingsDialog(m_face, m_flags, this);
     m_settingsDialog->show();
     m_settingsDialog->raise();
     m_settingsDialog->activateWindow();

@@ -13,7 +13,7 @@
 
 class ChatView;
 class EditMenu;
-class Lobby;
+class LobbyFace;
 class QAbstractItemModel;
 class QAction;
 class QFrame;
@@ -36,7 +36,7 @@ public:
     static constexpr int kGamesColumnWidths[] = {1440, 400, 1000, 600, 1500, 3000, 1400, 1000, 1600, 1000};
     static constexpr int kPlayerColumnWidths[] = {1900, 400, 800};
 
-    explicit MainWindow(Lobby &lobby, QWidget *parent = nullptr);
+    explicit MainWindow(LobbyFace &face, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The send operation Enter runs on the chat input's text; returns what the input keeps.
@@ -100,7 +100,7 @@ private:
     QSize frameExtra() const;
     void applyRestoredOuterSize();
 
-    Lobby &m_lobby;
+    LobbyFace &m_face;
     TwipLayout m_layout{this};
     FlagImages m_flags;
     std::function<QString(const QString &)> m_send;

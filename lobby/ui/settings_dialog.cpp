@@ -4,8 +4,8 @@
 #include "common/chat_colour.h"
 #include "common/flag_images.h"
 #include "common/lobby_error.h"
-#include "core/lobby.h"
-#include "gta2/gta2_install.h"
+#include "core/lobby_face.h"
+#include "core/settings_editor.h"
 #include "irc/chat_log.h"
 #include "protocol/alerts.h"
 #include "settings/lobby_settings_store.h"
@@ -54,10 +54,9 @@ QString defaultSoundFolder()
 
 } // namespace
 
-SettingsDialog::SettingsDialog(Lobby &lobby, const FlagImages &flags, QWidget *parent)
+SettingsDialog::SettingsDialog(LobbyFace &face, const FlagImages &flags, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_lobby(lobby)
-    , m_editor({lobby.settings(), lobby.countries(), lobby.session(), lobby.gta2(), lobby.player(), lobby.controls(), lobby.chat()})
+    , m_face(face)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Anywhere Lobby settings"));
@@ -194,7 +193,7 @@ void SettingsDialog::build(const FlagImages &flags)
         }
         connect(controls.choose, &QPushButton::clicked, this, [this, row] { chooseSound(row); });
         // The play button plays the row's file whatever its box and the muting say.
-        connect(controls.play, &QPushButton::clicked, this, [this, row] { m_lobby.alerts().playAlertSound(m_soundPaths[size_t(row)]); });
+        connect(controls.play, &QPushButton::clicked, this, [this, row] { m_face.alerts().playAlertSound(m_soundPaths[size_t(row)]); });
     }
     alertGrid->setColumnStretch(1, 1);
 
@@ -235,7 +234,7 @@ void SettingsDialog::build(const FlagImages &flags)
 
 void SettingsDialog::fillCountries(const FlagImages &flags)
 {
-    auto *countries = new CountryListModel(m_lobby.countries(), flags, this);
+    auto *countries = new CountryListModel(m_face.countries(), flags, this);
     // Wide enough for the longest row, measured once: sizing each box by its contents would measure
     // every row and decode every flag.
     const double charWidth = fontMetrics().horizontalAdvance(QLatin1Char('X')); // the boxes' unit of length
@@ -252,8 +251,8 @@ void SettingsDialog::load()
 {
     setWindowIcon(appIcon());
     try {
-        const SettingsLoadResult result = m_editor.load();
-        const LobbySettings &r = m_lobby.settings().record();
+        const SettingsLoadResult result = m_face.settingsEditor().load();
+        const LobbySettings &r = m_face.settings().record();
         m_server->clear();
         m_server->addItems(result.serverChoices);
         m_server->setCurrentIndex(result.serverChoices.isEmpty() ? -1 : result.serverChoice);
@@ -265,7 +264,7 @@ void SettingsDialog::load()
         m_reconnect->setChecked(r.reconnect);
         m_mute->setChecked(r.alertSoundMuted);
         m_wordAlert->setText(r.wordAlert);
-        m_gta2Folder->setText(QDir::toNativeSeparators(m_lobby.gta2().folder()));
+        m_gta2Folder->setText(QDir::toNativeSeparators(m_face.gta2Folder()));
         m_country->setCurrentIndex(result.countryRow);
         m_location1->setCurrentIndex(result.location1Row);
         m_location2->setCurrentIndex(result.location2Row);
@@ -280,8 +279,8 @@ void SettingsDialog::load()
         m_timestamp->setChecked(r.timestamps);
         m_connectOnStartup->setChecked(r.connectOnStartup);
     } catch (const std::exception &e) {
-        m_lobby.chat().show(ChatColour::Red,
-                            QStringLiteral("error with settings form: ") + failureText(e) + QLatin1Char(' ') + QString::number(failureLine(e)));
+        m_face.chat().show(ChatColour::Red,
+                           QStringLiteral("error with settings form: ") + failureText(e) + QLatin1Char(' ') + QString::number(failureLine(e)));
     }
 }
 
@@ -320,7 +319,7 @@ SettingsForm SettingsDialog::form() const
 void SettingsDialog::storeAndClose()
 {
     try {
-        m_editor.save(form());
+        m_face.settingsEditor().save(form());
     } catch (const std::exception &e) {
         auto *box = new QMessageBox(QMessageBox::Warning, AppInfo::productName(),
                                     QStringLiteral("If this is a registry related error then try logging in to windows as administrator - ")
@@ -339,7 +338,7 @@ void SettingsDialog::storeAndClose()
 void SettingsDialog::chooseGta2Folder()
 {
     QPointer<SettingsDialog> self(this);
-    m_lobby.gta2().browseForFolder([self](bool accepted) {
+    m_face.browseForGta2Folder([self](bool accepted) {
         if (!self)
             return;
         if (accepted)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/settings_editor.h"
 #include "settings/alert_row.h"
+#include "settings/settings_saver.h"
 
 #include <QDialog>
 #include <array>
 
 class FlagImages;
-class Lobby;
+class LobbyFace;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -21,7 +21,7 @@ class SettingsDialog : public QDialog {
 
 public:
     // `flags` must outlive the dialog (the main window's pictures).
-    SettingsDialog(Lobby &lobby, const FlagImages &flags, QWidget *parent = nullptr);
+    SettingsDialog(LobbyFace &face, const FlagImages &flags, QWidget *parent = nullptr);
 
 private:
     // The alert rows, in the matrix's order: AlertKind's.
@@ -42,8 +42,7 @@ private:
     void chooseSound(int row);
     void pingEdited(const QString &text);
 
-    Lobby &m_lobby;
-    SettingsEditor m_editor;
+    LobbyFace &m_face;
     // The chosen sound files are not shown; the dialog holds them until OK.
     std::array<QString, kAlertRows> m_soundPaths;
     std::array<AlertControls, kAlertRows> m_alerts;

@@ -107,7 +107,7 @@ void TestGta2Manager::menuCommandLaunches()
     LobbyHarness harness;
     Lobby &lobby = harness.create();
     harness.windows->titles = {u"GTA2 Manager"_s};
-    MainWindow window(lobby);
+    MainWindow window(lobby.face());
     QAction *command = nullptr;
     for (QAction *action : window.findChildren<QAction *>()) {
         if (action->text() == u"Launch GTA2 &Manager..."_s)

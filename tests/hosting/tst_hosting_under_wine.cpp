@@ -127,7 +127,7 @@ void HostingUnderWineTest::hostedGameReachesTheChannel()
     QVERIFY(WineLobbies::logIn(guestHarness));
 
     // Create Game, the map "Bravo" clicked, the comment typed, Enter for the default button.
-    MainWindow hostWindow(host);
+    MainWindow hostWindow(host.face());
     hostWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&hostWindow));
     QTRY_VERIFY(hostWindow.findChild<QPushButton *>(u"cmdHost"_s)->isEnabled());

@@ -227,7 +227,7 @@ void WineHelperFaultsTest::clickWhileWineStarts()
     // The sign-in may have asked Wine already: the clicks find its helper starting again.
     helpers(true);
     QTRY_VERIFY_WITH_TIMEOUT(!helper->isRunning(), kWineTimeoutMs);
-    MainWindow window(host);
+    MainWindow window(host.face());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *createGameButton = window.findChild<QPushButton *>(u"cmdHost"_s);

@@ -113,7 +113,7 @@ void JoiningUnderWineTest::guestJoinsTheHostsGame()
     guest.session().setLocalAddress(QHostAddress(guestAddress));
     guest.gta2().setFolder(guestFolder);
     guest.gta2().refreshVersion();
-    MainWindow guestWindow(guest);
+    MainWindow guestWindow(guest.face());
     dialogs.setParentWidget(&guestWindow);
     guestWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&guestWindow));

@@ -75,7 +75,7 @@ public:
         }
         lobby.gta2().setFolder(harness.gta2Folder());
         lobby.probe().setHostPort(0); // never GTA2's own port
-        mainWindow = std::make_unique<MainWindow>(lobby);
+        mainWindow = std::make_unique<MainWindow>(lobby.face());
         lobby.controls().setCreateGameEnabled(true);
     }
 

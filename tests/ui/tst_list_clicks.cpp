@@ -49,7 +49,7 @@ private slots:
         writeFile(data + u"wil.mmp"_s, "[MapFiles]\r\nGMPFile = a\r\nSTYFile = b\r\nSCRFile = c\r\nDescription = Big city\r\n");
         writeFile(data + u"audio/wil.raw"_s, "sound");
         writeFile(data + u"audio/wil.sdt"_s, "bank");
-        MainWindow window(lobby);
+        MainWindow window(lobby.face());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         f.notice(u"Sam"_s, u"#gta2lb"_s, u"LB"_s + lobby.gta2().versionCode() + u"SI-N other.mmpOther/1.491/-/-/"_s);
@@ -64,7 +64,7 @@ private slots:
     {
         SignedInLobby f;
         QVERIFY(f.signIn({u"Tester"_s, u"Sam"_s}));
-        MainWindow window(f.lobby());
+        MainWindow window(f.lobby().face());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.chatInput()->setText(u"half a sentence"_s);

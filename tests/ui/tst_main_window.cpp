@@ -97,7 +97,7 @@ private slots:
     {
         LobbyHarness h;
         Lobby &lobby = h.create();
-        MainWindow w(lobby);
+        MainWindow w(lobby.face());
 
         auto *connect = w.findChild<QPushButton *>(QStringLiteral("cmdConnect"));
         QVERIFY(connect);
@@ -143,7 +143,7 @@ private slots:
     {
         LobbyHarness h;
         Lobby &lobby = h.create();
-        MainWindow w(lobby);
+        MainWindow w(lobby.face());
         LobbyControls &c = lobby.controls();
         c.setSignInEnabled(false);
         c.setSignOutEnabled(true);
@@ -164,7 +164,7 @@ private slots:
         LobbyHarness h;
         Lobby &lobby = h.create();
         lobby.settings().setDisplayText(QStringLiteral("WindowState"), QStringLiteral("0"));
-        MainWindow w(lobby);
+        MainWindow w(lobby.face());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const TwipScale s = w.scale();
@@ -238,7 +238,7 @@ private slots:
         for (const QString &pair : stored)
             lobby.settings().setDisplayText(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
 
-        MainWindow w(lobby);
+        MainWindow w(lobby.face());
         const TwipScale s = w.scale();
         QCOMPARE(w.isMaximized(), maximized);
         QVERIFY(!w.isMinimized());
@@ -272,7 +272,7 @@ private slots:
         QRect outer;
         int hostColumn = 0;
         {
-            MainWindow w(lobby);
+            MainWindow w(lobby.face());
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             const TwipScale s = w.scale();
@@ -288,7 +288,7 @@ private slots:
         }
         {
             // The same outer size comes back, however thick the window manager's frame.
-            MainWindow w(lobby);
+            MainWindow w(lobby.face());
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             QTRY_COMPARE(w.frameGeometry().size(), outer.size());
@@ -310,7 +310,7 @@ private slots:
         Lobby &lobby = h.create();
         // A line from before the window exists still shows.
         lobby.chat().show(ChatColour::Red, QStringLiteral("<b>x</b> &amp; <img src=\"http://example.org/a.png\">"));
-        MainWindow w(lobby);
+        MainWindow w(lobby.face());
         lobby.chat().show(ChatColour::Navy, QStringLiteral("Bob has quit"));
 
         const QTextDocument *doc = w.chatHistory()->document();
@@ -336,7 +336,7 @@ private slots:
     {
         LobbyHarness h;
         Lobby &lobby = h.create();
-        MainWindow w(lobby);
+        MainWindow w(lobby.face());
         w.resize(800, 600);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -362,7 +362,7 @@ private slots:
     {
         LobbyHarness h;
         Lobby &lobby = h.create();
-        MainWindow w(lobby);
+        MainWindow w(lobby.face());
         ChatView *view = w.chatHistory();
         lobby.chat().show(ChatColour::Black, QStringLiteral("hello"));
         lobby.chat().showStatus(ChatColour::Purple, QStringLiteral("attempt 1"));
@@ -380,7 +380,7 @@ private slots:
     {
         LobbyHarness h;
         Lobby &lobby = h.create();
-        MainWindow w(lobby);
+        MainWindow w(lobby.face());
         w.resize(1000, 700);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -411,7 +411,7 @@ private slots:
     {
         LobbyHarness h;
         Lobby &lobby = h.create();
-        MainWindow w(lobby);
+        MainWindow w(lobby.face());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QStringList sent;
@@ -436,7 +436,7 @@ private slots:
     {
         LobbyHarness h;
         Lobby &lobby = h.create();
-        MainWindow w(lobby);
+        MainWindow w(lobby.face());
         EditMenu *edit = w.editMenu();
         lobby.chat().show(ChatColour::Black, QStringLiteral("some history"));
         QTRY_VERIFY(!w.chatHistory()->toPlainText().isEmpty());
@@ -477,7 +477,7 @@ private slots:
     {
         LobbyHarness h;
         Lobby &lobby = h.create();
-        MainWindow w(lobby);
+        MainWindow w(lobby.face());
         w.resize(1200, 700);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -513,7 +513,7 @@ private slots:
     {
         LobbyHarness h;
         Lobby &lobby = h.create();
-        MainWindow w(lobby);
+        MainWindow w(lobby.face());
         QAction *help = actionNamed(menuNamed(w, QStringLiteral("&Help")), QStringLiteral("GTA2LB.&txt"));
         help->trigger();
         QVERIFY(h.chatContains(h.homeFolder() + QStringLiteral("GTA2LB.txt was not found")));
@@ -531,7 +531,7 @@ private slots:
         LobbyHarness h;
         Lobby &lobby = h.create();
         lobby.settings().setDisplayText(QStringLiteral("WindowState"), QStringLiteral("0"));
-        MainWindow w(lobby);
+        MainWindow w(lobby.face());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QSignalSpy finished(&lobby, &Lobby::finished);
@@ -547,7 +547,7 @@ private slots:
     {
         LobbyHarness h;
         Lobby &lobby = h.create();
-        MainWindow w(lobby);
+        MainWindow w(lobby.face());
         lobby.window().setActive(true);
         QTRY_VERIFY(!lobby.window().isActive()); // not shown: nothing of the lobby is active
         w.show();

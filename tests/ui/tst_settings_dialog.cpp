@@ -101,7 +101,7 @@ public:
         l.session().setServer(1, QStringLiteral("irc.two.example (Netherlands)"));
         harness.gta2Registry->write(RegRoot::LocalMachine, kGta2NetworkKey, QStringLiteral("PlayerName"), {RegType::Sz, QStringLiteral("Ped")});
         l.alerts().setSoundPlayer(std::make_unique<RecordingPlayer>(&played));
-        window = std::make_unique<MainWindow>(l);
+        window = std::make_unique<MainWindow>(l.face());
         window->show();
         QApplication::setActiveWindow(window.get());
     }
@@ -428,7 +428,7 @@ private slots:
         LobbyHarness harness;
         harness.platformGta2Registry = true;
         harness.presetSetting(QStringLiteral("GTA2folder"), folder);
-        auto window = std::make_unique<MainWindow>(harness.create());
+        auto window = std::make_unique<MainWindow>(harness.create().face());
         window->show();
         QApplication::setActiveWindow(window.get());
         QCOMPARE(harness.lobby().startUp({}), Lobby::StartUpResult::ShowWindow);

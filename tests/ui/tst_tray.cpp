@@ -127,7 +127,7 @@ private slots:
         harness.presetSetting(QStringLiteral("Location1"), QStringLiteral("NL"));
         Lobby &lobby = harness.create();
         SettingsLoader(lobby.settings(), lobby.countries()).load(lobby.session().serverList());
-        MainWindow window(lobby);
+        MainWindow window(lobby.face());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();

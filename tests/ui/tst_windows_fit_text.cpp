@@ -174,7 +174,7 @@ void WindowsFitTextTest::fits()
     Lobby &lobby = harness.create();
     lobby.settings().setDisplayText(u"WindowState"_s, u"0"_s); // the default size, not maximised
     QVERIFY(lobby.games().upsertGame(usualGame()));
-    MainWindow main(lobby);
+    MainWindow main(lobby.face());
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QWidget *checked = &main;
@@ -190,7 +190,7 @@ void WindowsFitTextTest::fits()
         QTRY_VERIFY(checked->isVisible());
     } else if (window == u"settings"_s) {
         static FlagImages flags;
-        own = std::make_unique<SettingsDialog>(lobby, flags, &main);
+        own = std::make_unique<SettingsDialog>(lobby.face(), flags, &main);
         own->show();
         checked = own.get();
     } else if (window == u"about"_s) {

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class Alerts;
+class ChatCommands;
+class ChatLog;
+class CountryTable;
+class CreateGame;
+class GameJoin;
+class GamesList;
+class Gta2Install;
+class Gta2Manager;
+class IrcSession;
+class LobbyControls;
+class LobbySettingsStore;
+class Roster;
+class SettingsEditor;
+class WindowState;
+
+// The core as the windows see it: what they show (the chat, the controls, the two lists, the stored
+// settings) and the actions a button, a menu entry or a key runs. Lobby builds it; the widgets reach
+// no other part of the core.
+class LobbyFace : public QObject {
+    Q_OBJECT
+
+public:
+    struct Services {
+        ChatLog &chat;
+        LobbyControls &controls;
+        Roster &roster;
+        GamesList &games;
+        WindowState &window;
+        Alerts &alerts;
+        LobbySettingsStore &settings;
+        const CountryTable &countries;
+        SettingsEditor &settingsEditor;
+        CreateGame &createGame;
+        IrcSession &session;
+        ChatCommands &commands;
+        GameJoin &gameJoin;
+        Gta2Install &gta2;
+        Gta2Manager &gta2Manager;
+        QString homeFolder;         // the lobby's own folder, ends with "/"
+        std::function<void()> shutDown;
+    };
+    explicit LobbyFace(Services services, QObject *parent = nullptr);
+
+    ChatLog &chat() const { return m_services.chat; }
+    LobbyControls &controls() const { return m_services.controls; }
+    Roster &roster() const { return m_services.roster; }
+    GamesList &games() const { return m_services.games; }
+    WindowState &window() const { return m_services.window; }
+    Alerts &alerts() const { return m_services.alerts; }
+    LobbySettingsStore &settings() const { return m_services.settings; }
+    const CountryTable &countries() const { return m_services.countries; }
+    SettingsEditor &settingsEditor() const { return m_services.settingsEditor; }
+    // The create-game window shows what this prepares and launches through it.
+    CreateGame &createGame() const { return m_services.createGame; }
+    const QString &homeFolder() const { return m_services.homeFolder; }
+    QString gta2Folder() const;
+
+    void signIn();
+    void signOut();
+    // A line typed into the chat input; returns what the input keeps.
+    QString send(const QString &line);
+    void openCreateGame();
+    // A click on a games-list row: the join starts there.
+    void clickGame(int row);
+    // F8.
+    void launchGta2Manager();
+    // The folder browser; `done` hears whether a folder was chosen and stored.
+    void browseForGta2Folder(std::function<void(bool accepted)> done);
+    // A fault the user cannot fix, told to the server's error log.
+    void reportError(const QString &text);
+    // Stores settings and layout, then finished() follows; asks first when storing fails.
+    void shutDown();
+
+    // The window's part of the shutdown (geometry, column widths), run while the settings are stored.
+    void setLayoutWriter(std::function<void()> writer) { m_layoutWriter = std::move(writer); }
+    void writeLayout() const;
+
+signals:
+    // Everything is stored and the program should end.
+    void finished();
+    // Nothing stored yet: the player should pick a name and a country before signing in.
+    void settingsWanted();
+
+private:
+    Services m_services;
+    std::function<void()> m_layoutWriter;
+};
