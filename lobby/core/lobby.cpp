@@ -99,10 +99,10 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
                                             m_createGame->status(), *m_joinRequest, *m_joinLaunch);
     m_settingsEditor = std::make_unique<SettingsEditor>(
         SettingsEditor::Services{*m_settings, *m_countries, *m_session, *m_gta2, m_player, m_controls, m_chat});
-    m_face = std::make_unique<LobbyFace>(LobbyFace::Services{m_chat, m_controls, *m_roster, *m_games, m_window, *m_alerts, *m_settings,
-                                                             *m_countries, *m_settingsEditor, *m_createGame, *m_session, *m_commands,
-                                                             *m_gameJoin, *m_gta2, *m_gta2Manager, m_environment.homeFolder,
-                                                             [this] { shutDown(); }});
+    m_face = std::make_unique<LobbyFace>(LobbyFace::Shown{m_chat, m_controls, *m_roster, *m_games, m_window, *m_countries},
+                                         LobbyFace::Stored{*m_settings, *m_settingsEditor, *m_alerts, *m_gta2, m_environment.homeFolder},
+                                         LobbyFace::Actions{*m_session, *m_commands, *m_gameJoin, *m_createGame, *m_gta2Manager,
+                                                            [this] { shutDown(); }});
     wireModules();
     m_controls.setCaption(AppInfo::caption());
 }

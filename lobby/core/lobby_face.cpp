@@ -9,60 +9,62 @@
 
 #include <utility>
 
-LobbyFace::LobbyFace(Services services, QObject *parent)
+LobbyFace::LobbyFace(Shown shown, Stored stored, Actions actions, QObject *parent)
     : QObject(parent)
-    , m_services(std::move(services))
+    , m_shown(shown)
+    , m_stored(std::move(stored))
+    , m_actions(std::move(actions))
 {
 }
 
 QString LobbyFace::gta2Folder() const
 {
-    return m_services.gta2.folder();
+    return m_stored.gta2.folder();
 }
 
 void LobbyFace::signIn()
 {
-    m_services.session.signIn();
+    m_actions.session.signIn();
 }
 
 void LobbyFace::signOut()
 {
-    m_services.session.signOut();
+    m_actions.session.signOut();
 }
 
 QString LobbyFace::send(const QString &line)
 {
-    return m_services.commands.send(line);
+    return m_actions.commands.send(line);
 }
 
 void LobbyFace::openCreateGame()
 {
-    m_services.createGame.open();
+    m_actions.createGame.open();
 }
 
 void LobbyFace::clickGame(int row)
 {
-    m_services.gameJoin.onGameClicked(row);
+    m_actions.gameJoin.onGameClicked(row);
 }
 
 void LobbyFace::launchGta2Manager()
 {
-    m_services.gta2Manager.launch();
+    m_actions.gta2Manager.launch();
 }
 
 void LobbyFace::browseForGta2Folder(std::function<void(bool accepted)> done)
 {
-    m_services.gta2.browseForFolder(std::move(done));
+    m_stored.gta2.browseForFolder(std::move(done));
 }
 
 void LobbyFace::reportError(const QString &text)
 {
-    m_services.session.reportError(text);
+    m_actions.session.reportError(text);
 }
 
 void LobbyFace::shutDown()
 {
-    m_services.shutDown();
+    m_actions.shutDown();
 }
 
 void LobbyFace::writeLayout() const

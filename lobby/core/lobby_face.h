@@ -27,39 +27,46 @@ class LobbyFace : public QObject {
     Q_OBJECT
 
 public:
-    struct Services {
+    // What the windows show.
+    struct Shown {
         ChatLog &chat;
         LobbyControls &controls;
         Roster &roster;
         GamesList &games;
         WindowState &window;
-        Alerts &alerts;
-        LobbySettingsStore &settings;
         const CountryTable &countries;
-        SettingsEditor &settingsEditor;
-        CreateGame &createGame;
+    };
+    // What the settings dialog reads and edits.
+    struct Stored {
+        LobbySettingsStore &settings;
+        SettingsEditor &editor;
+        Alerts &alerts;
+        Gta2Install &gta2;
+        QString homeFolder; // the lobby's own folder, ends with "/"
+    };
+    // Where the buttons' actions go.
+    struct Actions {
         IrcSession &session;
         ChatCommands &commands;
         GameJoin &gameJoin;
-        Gta2Install &gta2;
+        CreateGame &createGame;
         Gta2Manager &gta2Manager;
-        QString homeFolder;         // the lobby's own folder, ends with "/"
         std::function<void()> shutDown;
     };
-    explicit LobbyFace(Services services, QObject *parent = nullptr);
+    LobbyFace(Shown shown, Stored stored, Actions actions, QObject *parent = nullptr);
 
-    ChatLog &chat() const { return m_services.chat; }
-    LobbyControls &controls() const { return m_services.controls; }
-    Roster &roster() const { return m_services.roster; }
-    GamesList &games() const { return m_services.games; }
-    WindowState &window() const { return m_services.window; }
-    Alerts &alerts() const { return m_services.alerts; }
-    LobbySettingsStore &settings() const { return m_services.settings; }
-    const CountryTable &countries() const { return m_services.countries; }
-    SettingsEditor &settingsEditor() const { return m_services.settingsEditor; }
+    ChatLog &chat() const { return m_shown.chat; }
+    LobbyControls &controls() const { return m_shown.controls; }
+    Roster &roster() const { return m_shown.roster; }
+    GamesList &games() const { return m_shown.games; }
+    WindowState &window() const { return m_shown.window; }
+    const CountryTable &countries() const { return m_shown.countries; }
+    Alerts &alerts() const { return m_stored.alerts; }
+    LobbySettingsStore &settings() const { return m_stored.settings; }
+    SettingsEditor &settingsEditor() const { return m_stored.editor; }
+    const QString &homeFolder() const { return m_stored.homeFolder; }
     // The create-game window shows what this prepares and launches through it.
-    CreateGame &createGame() const { return m_services.createGame; }
-    const QString &homeFolder() const { return m_services.homeFolder; }
+    CreateGame &createGame() const { return m_actions.createGame; }
     QString gta2Folder() const;
 
     void signIn();
@@ -89,6 +96,8 @@ signals:
     void settingsWanted();
 
 private:
-    Services m_services;
+    Shown m_shown;
+    Stored m_stored;
+    Actions m_actions;
     std::function<void()> m_layoutWriter;
 };
