@@ -20,3 +20,8 @@ int failureLine(const std::exception &e, SourceLine where)
         return lobbyError->line();
     return where.line();
 }
+
+QString failureMessage(const QString &pattern, const std::exception &e, SourceLine where)
+{
+    return pattern.arg(failureText(e), QString::number(failureLine(e, where)), QString::number(errorNumber(e)));
+}

@@ -40,3 +40,9 @@ int errorNumber(const std::exception &e);
 // The source line that raised a LobbyError; for a failure from outside the lobby's code (an allocation,
 // the standard library) the line of the handler that caught it, given as `where`.
 int failureLine(const std::exception &e, SourceLine where = SourceLine::current());
+
+// A handler's failure line from `pattern`: "%1" is the failure's text, "%2" its source line (as
+// failureLine gives it) and "%3" its error number, as in "Error during launch: %1 - Line: %2". Each
+// handler keeps the wording players and the error collector already know; this is the one place that
+// puts a failure into it. A "%" inside the failure's text stays as it is.
+QString failureMessage(const QString &pattern, const std::exception &e, SourceLine where = SourceLine::current());
