@@ -43,10 +43,10 @@ private slots:
     void foreignFailureTakesTheHandlersLine()
     {
         try {
-            throw std::runtime_error("bad_alloc");
+            throw std::runtime_error("vector too long");
         } catch (const std::exception &e) {
             const int handlerLine = __LINE__ + 1;
-            QCOMPARE(failureMessage(QStringLiteral("%1 at %2 (%3)"), e), QStringLiteral("bad_alloc at %1 (0)").arg(handlerLine));
+            QCOMPARE(failureMessage(QStringLiteral("%1 at %2 (%3)"), e), QStringLiteral("vector too long at %1 (0)").arg(handlerLine));
         }
     }
 };
