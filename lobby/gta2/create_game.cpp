@@ -66,9 +66,8 @@ void CreateGame::open()
         try {
             prepareGta2();
         } catch (const std::exception &e) {
-            const QString line = QString::number(failureLine(e));
-            m_reporting.chat.show(ChatColour::Red, QStringLiteral("Error hosting: ") + failureText(e));
-            m_reporting.report(QStringLiteral("Error hosting: ") + failureText(e) + QLatin1Char(' ') + line);
+            m_reporting.chat.show(ChatColour::Red, failureMessage(QStringLiteral("Error hosting: %1"), e));
+            m_reporting.report(failureMessage(QStringLiteral("Error hosting: %1 %2"), e));
             return;
         }
         setUp();
@@ -119,9 +118,8 @@ void CreateGame::setUp()
         m_initialRow = ok && stored >= 1 && stored <= m_maps.rowCount() ? stored - 1 : 0;
         restoreEntries();
     } catch (const std::exception &e) {
-        const QString line = QString::number(failureLine(e));
-        tellBoth(QStringLiteral("Error during hosting: ") + failureText(e) + QStringLiteral(" - Line: ") + line);
-        m_reporting.report(QStringLiteral("frmHost load error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
+        tellBoth(failureMessage(QStringLiteral("Error during hosting: %1 - Line: %2"), e));
+        m_reporting.report(failureMessage(QStringLiteral("frmHost load error: %1 Line: %2"), e));
     }
 }
 
@@ -239,9 +237,8 @@ void CreateGame::finishLaunch(const HostOffer &chosen, int row)
 
 void CreateGame::reportLaunchFailure(const std::exception &e)
 {
-    const QString line = QString::number(failureLine(e));
-    tellBoth(QStringLiteral("Error during launch: ") + failureText(e) + QStringLiteral(" - Line: ") + line);
-    m_reporting.report(QStringLiteral("cmdLaunchGTA2 error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
+    tellBoth(failureMessage(QStringLiteral("Error during launch: %1 - Line: %2"), e));
+    m_reporting.report(failureMessage(QStringLiteral("cmdLaunchGTA2 error: %1 Line: %2"), e));
 }
 
 // The four text entries are remembered only when filled, so an empty box keeps the last one.
@@ -339,9 +336,8 @@ void CreateGame::testSinglePlayer(int row, const QString &version)
 
 void CreateGame::reportTestFailure(const std::exception &e)
 {
-    const QString line = QString::number(failureLine(e));
-    tellBoth(QStringLiteral("Error during 1 player test: ") + failureText(e) + QStringLiteral(" - Line: ") + line);
-    m_reporting.report(QStringLiteral("1p error: ") + failureText(e) + QStringLiteral(" Line: ") + line);
+    tellBoth(failureMessage(QStringLiteral("Error during 1 player test: %1 - Line: %2"), e));
+    m_reporting.report(failureMessage(QStringLiteral("1p error: %1 Line: %2"), e));
 }
 
 void CreateGame::writeDebugValues(int row)

@@ -120,7 +120,7 @@ void Gta2Install::writeNetworkSettings(const QString &joinAddress)
                                   QStringLiteral("GTA2 needs write access to HKEY_LOCAL_MACHINE\\SOFTWARE\\DMA DESIGN LTD\\GTA2\n"
                                                  "Try logging in as administrator to fix the problem, you know the password right?\n"
                                                  "Error writing to registry: ")
-                                      + failureText(e) + QStringLiteral(" - Line: ") + QString::number(failureLine(e)),
+                                      + failureMessage(QStringLiteral("%1 - Line: %2"), e),
                                   true);
     }
 }

@@ -88,9 +88,8 @@ void HostWindowFinder::onLookAnswered(const std::optional<WindowDriver::Window> 
 void HostWindowFinder::reportTickError(const std::exception &e)
 {
     m_asking = false;
-    const int line = failureLine(e);
-    m_chat.show(ChatColour::Black, QStringLiteral("timerFindHostWindow error: Line ") + QString::number(line) + QLatin1Char(' ') + failureText(e));
-    m_report(QStringLiteral("timerFindHostWindow error:") + failureText(e) + QString::number(line));
+    m_chat.show(ChatColour::Black, failureMessage(QStringLiteral("timerFindHostWindow error: Line %2 %1"), e));
+    m_report(failureMessage(QStringLiteral("timerFindHostWindow error:%1%2"), e));
 }
 
 void HostWindowFinder::onPressAnswered(const ActionResult &pressed)

@@ -78,7 +78,7 @@ void MapKeeper::keepMaps(const QString &selectedMap)
         if (!selectedMap.isEmpty() && selectedMap != QLatin1String("-") && m_paths.holds(MapFolder::TempMmp, selectedMap))
             copyBack(selectedMap);
     } catch (const std::exception &e) {
-        const QString text = QStringLiteral("KeepMaps() error: ") + failureText(e) + QStringLiteral(" Line: ") + QString::number(failureLine(e));
+        const QString text = failureMessage(QStringLiteral("KeepMaps() error: %1 Line: %2"), e);
         m_chat.show(ChatColour::Black, text);
         m_status.addStatus(text);
         m_report(text);

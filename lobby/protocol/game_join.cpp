@@ -65,9 +65,9 @@ void GameJoin::joinGame(const QString &host, int position)
         }
         act(host, JoinCheck::decide(snapshot(host, position, online)));
     } catch (const std::exception &e) {
-        const QString text = failureText(e) + QStringLiteral(" - Line: ") + QString::number(failureLine(e));
-        chat.show(ChatColour::Red, QStringLiteral("Error while trying to join: ") + text);
-        m_reporting.report(QStringLiteral("Error while trying to join: ") + text);
+        const QString text = failureMessage(QStringLiteral("Error while trying to join: %1 - Line: %2"), e);
+        chat.show(ChatColour::Red, text);
+        m_reporting.report(text);
     }
 }
 

@@ -420,8 +420,7 @@ void MainWindow::restoreGeometry()
         else if (g.windowState == 0)
             setWindowState(Qt::WindowNoState);
     } catch (const std::exception &e) {
-        m_face.chat().show(ChatColour::Black, QStringLiteral("Error during startup:") + failureText(e) + QLatin1Char(' ')
-                            + QString::number(errorNumber(e)) + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
+        m_face.chat().show(ChatColour::Black, failureMessage(QStringLiteral("Error during startup:%1 %3 Line: %2"), e));
     }
 }
 
@@ -483,9 +482,8 @@ void MainWindow::layoutPass()
         // The players list reaches down to the window's bottom edge, level with the chat input.
         m_layout.place(m_players, gamesWidth + 10, kListTop, m_playerListWidth, inner - kListTop);
     } catch (const std::exception &e) {
-        const QString text = failureText(e);
-        m_face.chat().show(ChatColour::Red, QStringLiteral("error during resize: ") + text + QStringLiteral(" , line: ") + QString::number(failureLine(e)));
-        m_face.reportError(QStringLiteral("error during resize: ") + text + QLatin1Char(' ') + QString::number(failureLine(e)));
+        m_face.chat().show(ChatColour::Red, failureMessage(QStringLiteral("error during resize: %1 , line: %2"), e));
+        m_face.reportError(failureMessage(QStringLiteral("error during resize: %1 %2"), e));
     }
     m_inLayout = false;
 }

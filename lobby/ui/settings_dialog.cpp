@@ -280,7 +280,7 @@ void SettingsDialog::load()
         m_connectOnStartup->setChecked(r.connectOnStartup);
     } catch (const std::exception &e) {
         m_face.chat().show(ChatColour::Red,
-                           QStringLiteral("error with settings form: ") + failureText(e) + QLatin1Char(' ') + QString::number(failureLine(e)));
+                           failureMessage(QStringLiteral("error with settings form: %1 %2"), e));
     }
 }
 
@@ -322,8 +322,9 @@ void SettingsDialog::storeAndClose()
         m_face.settingsEditor().save(form());
     } catch (const std::exception &e) {
         auto *box = new QMessageBox(QMessageBox::Warning, AppInfo::productName(),
-                                    QStringLiteral("If this is a registry related error then try logging in to windows as administrator - ")
-                                        + failureText(e) + QStringLiteral(" - Line: ") + QString::number(failureLine(e)),
+                                    failureMessage(QStringLiteral("If this is a registry related error then try logging in to windows as "
+                                                                  "administrator - %1 - Line: %2"),
+                                                   e),
                                     QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("settingsStoreError"));
         box->setAttribute(Qt::WA_DeleteOnClose);
