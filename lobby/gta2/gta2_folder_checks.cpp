@@ -40,12 +40,10 @@ bool Gta2FolderChecks::checkAudioFiles()
     return false;
 }
 
-bool Gta2FolderChecks::writeTest(QString *error)
+ActionResult Gta2FolderChecks::writeTest()
 {
     QSaveFile file(m_folder + QStringLiteral("data/writetest.dat"));
     if (file.open(QIODevice::WriteOnly) && file.write("test\r\n") == 6 && file.commit())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+        return ActionResult::done();
+    return ActionResult::failed(file.errorString());
 }

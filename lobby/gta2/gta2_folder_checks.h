@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/action_result.h"
+
 #include "common/chat_colour.h"
 
 #include <QString>
@@ -16,8 +18,8 @@ public:
     // Gives "slayer" and "sanb" the "wil" sound banks when they have none. False when the folder has no
     // sound banks at all (the message is shown; the caller lets the user choose the folder).
     bool checkAudioFiles();
-    // Writes "data/writetest.dat"; false with `error` set when the folder is not writable.
-    bool writeTest(QString *error);
+    // Writes "data/writetest.dat"; failed, with the system's reason, when the folder is not writable.
+    ActionResult writeTest();
 
 private:
     bool exists(const QString &relative) const;

@@ -135,10 +135,10 @@ void Gta2Install::checkAudioFiles()
 bool Gta2Install::writeTest()
 {
     Gta2FolderChecks checks(m_folder, [this](ChatColour colour, const QString &text) { m_chat.show(colour, text); });
-    QString error;
-    if (checks.writeTest(&error))
+    const ActionResult written = checks.writeTest();
+    if (written.ok)
         return true;
-    m_chat.show(ChatColour::Red, QStringLiteral("Error during write test: ") + error + QStringLiteral(" - Line: 1"));
+    m_chat.show(ChatColour::Red, QStringLiteral("Error during write test: ") + written.reason + QStringLiteral(" - Line: 1"));
     return false;
 }
 

@@ -14,11 +14,10 @@ QList<Gta2MapOrder::Entry> Gta2MapOrder::entries() const
             result.append({QString(), name, true});
             continue;
         }
-        QString error;
-        const auto head = MapFileReader::read(*path, MapFileReader::kHeadSize, &error);
-        if (!head)
-            throw LobbyError(QStringLiteral("Unable to read ") + *path + QStringLiteral(": ") + error);
-        const auto description = MapFileReader::description(*head);
+        const MapFileReader::Contents head = MapFileReader::read(*path, MapFileReader::kHeadSize);
+        if (!head.bytes)
+            throw LobbyError(QStringLiteral("Unable to read ") + *path + QStringLiteral(": ") + head.error);
+        const auto description = MapFileReader::description(*head.bytes);
         if (!description)
             throw LobbyError(*path + QStringLiteral(" has fewer than five lines, so it has no description"));
         result.append({*description, name, false});

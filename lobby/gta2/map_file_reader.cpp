@@ -3,23 +3,17 @@
 #include <QFile>
 #include <QFileInfo>
 
-std::optional<QByteArray> MapFileReader::read(const QString &path, qint64 limit, QString *error)
+MapFileReader::Contents MapFileReader::read(const QString &path, qint64 limit)
 {
-    if (!QFileInfo(path).isFile()) {
-        *error = QStringLiteral("not a regular file");
-        return std::nullopt;
-    }
+    if (!QFileInfo(path).isFile())
+        return {std::nullopt, QStringLiteral("not a regular file")};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, file.errorString()};
     QByteArray bytes = file.read(limit);
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    return bytes;
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, file.errorString()};
+    return {std::move(bytes), {}};
 }
 
 QStringList MapFileReader::lines(const QByteArray &bytes, int maxLines)

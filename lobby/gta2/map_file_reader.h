@@ -25,10 +25,15 @@ public:
     // Bytes read for the first lines of a file (its description).
     static constexpr qint64 kHeadSize = 64 * 1024;
 
-    // The file's first `limit` bytes, or the whole file when it is smaller; nullopt with `error` set
-    // when `path` is not a regular file or cannot be read. Devices and pipes are refused unopened, as
-    // reading them could block the lobby.
-    static std::optional<QByteArray> read(const QString &path, qint64 limit, QString *error);
+    // What read() got: the bytes, or none and why (a text for the user).
+    struct Contents {
+        std::optional<QByteArray> bytes;
+        QString error;
+    };
+    // The file's first `limit` bytes, or the whole file when it is smaller; no bytes when `path` is not
+    // a regular file or cannot be read. Devices and pipes are refused unopened, as reading them could
+    // block the lobby.
+    static Contents read(const QString &path, qint64 limit);
 
     // The lines of `bytes`, ended by CR, LF or CR LF, at most `maxLines` of them (all when negative).
     static QStringList lines(const QByteArray &bytes, int maxLines = -1);

@@ -37,19 +37,19 @@ MapList MapListBuilder::build(MapFolder folder)
         const auto path = m_paths.path(folder, name);
         if (!path)
             continue;
-        QString error;
-        const auto bytes = MapFileReader::read(*path, MapFileReader::kMaxFileSize + 1, &error);
-        if (!bytes) {
-            m_chat.show(ChatColour::Red, QStringLiteral("Skipped the map file ") + QDir::toNativeSeparators(*path) + QStringLiteral(": ") + error);
+        const MapFileReader::Contents file = MapFileReader::read(*path, MapFileReader::kMaxFileSize + 1);
+        if (!file.bytes) {
+            m_chat.show(ChatColour::Red, QStringLiteral("Skipped the map file ") + QDir::toNativeSeparators(*path) + QStringLiteral(": ") + file.error);
             continue;
         }
-        if (bytes->size() > MapFileReader::kMaxFileSize) {
+        const QByteArray &bytes = *file.bytes;
+        if (bytes.size() > MapFileReader::kMaxFileSize) {
             m_chat.show(ChatColour::Red, QStringLiteral("Skipped the map file ") + QDir::toNativeSeparators(*path)
                                              + QStringLiteral(": it is larger than 1 MiB, too large for a map file"));
             continue;
         }
         const int row = list.addRow(name);
-        for (const MapFileReader::KeyLine &line : MapFileReader::keyLines(*bytes))
+        for (const MapFileReader::KeyLine &line : MapFileReader::keyLines(bytes))
             list.setValue(row, line.key, line.value);
     }
     list.finish();

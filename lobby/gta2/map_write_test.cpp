@@ -6,9 +6,9 @@
 bool MapWriteTest::passes()
 {
     Gta2FolderChecks checks(m_gta2Folder, [](ChatColour, const QString &) {});
-    QString error;
-    if (checks.writeTest(&error))
+    const ActionResult written = checks.writeTest();
+    if (written.ok)
         return true;
-    m_status.addStatus(QStringLiteral("Error during write test: ") + error);
+    m_status.addStatus(QStringLiteral("Error during write test: ") + written.reason);
     return false;
 }

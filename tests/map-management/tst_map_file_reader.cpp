@@ -105,10 +105,9 @@ void TestMapFileReader::readIsBounded()
     QVERIFY(big.open(QIODevice::WriteOnly));
     QVERIFY(big.resize(50 * 1024 * 1024));
     big.close();
-    QString error;
-    const auto bytes = MapFileReader::read(big.fileName(), MapFileReader::kMaxFileSize + 1, &error);
-    QVERIFY(bytes);
-    QCOMPARE(bytes->size(), MapFileReader::kMaxFileSize + 1);
+    const auto read = MapFileReader::read(big.fileName(), MapFileReader::kMaxFileSize + 1);
+    QVERIFY(read.bytes);
+    QCOMPARE(read.bytes->size(), MapFileReader::kMaxFileSize + 1);
 }
 
 void TestMapFileReader::readRefusesWhatIsNoRegularFile()
@@ -118,9 +117,9 @@ void TestMapFileReader::readRefusesWhatIsNoRegularFile()
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("folder.mmp"))));
     for (const QString &path : {pipe, dir.filePath(QStringLiteral("folder.mmp")), dir.filePath(QStringLiteral("missing.mmp"))}) {
-        QString error;
-        QVERIFY2(!MapFileReader::read(path, MapFileReader::kHeadSize, &error), qPrintable(path));
-        QVERIFY(!error.isEmpty());
+        const auto read = MapFileReader::read(path, MapFileReader::kHeadSize);
+        QVERIFY2(!read.bytes, qPrintable(path));
+        QVERIFY(!read.error.isEmpty());
     }
 }
 

@@ -78,20 +78,20 @@ void TestGta2FolderChecks::writeTest()
     const QString folder = dir.path() + QLatin1Char('/');
     QVERIFY(QDir().mkpath(folder + QStringLiteral("data")));
     const auto noChat = [](ChatColour, const QString &) {};
-    QString error;
-    QVERIFY(Gta2FolderChecks(folder, noChat).writeTest(&error));
+    QVERIFY(Gta2FolderChecks(folder, noChat).writeTest().ok);
     QFile written(folder + QStringLiteral("data/writetest.dat"));
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("test\r\n"));
 
     // A folder without "data", and one where writetest.dat is a directory.
-    QVERIFY(!Gta2FolderChecks(folder + QStringLiteral("missing/"), noChat).writeTest(&error));
-    QVERIFY(!error.isEmpty());
+    const ActionResult noData = Gta2FolderChecks(folder + QStringLiteral("missing/"), noChat).writeTest();
+    QVERIFY(!noData.ok);
+    QVERIFY(!noData.reason.isEmpty());
     QVERIFY(QFile::remove(folder + QStringLiteral("data/writetest.dat")));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("data/writetest.dat")));
-    error.clear();
-    QVERIFY(!Gta2FolderChecks(folder, noChat).writeTest(&error));
-    QVERIFY(!error.isEmpty());
+    const ActionResult onFolder = Gta2FolderChecks(folder, noChat).writeTest();
+    QVERIFY(!onFolder.ok);
+    QVERIFY(!onFolder.reason.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestGta2FolderChecks)
