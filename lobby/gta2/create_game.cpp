@@ -10,6 +10,7 @@
 #include "gta2/gta2_network_settings.h"
 #include "gta2/gta2_starter.h"
 #include "gta2/gta2_version_switch.h"
+#include "gta2/host_launch_check.h"
 #include "gta2/map_folder_choice.h"
 #include "gta2/map_keeper.h"
 #include "gta2/map_list_builder.h"
@@ -185,11 +186,11 @@ void CreateGame::launch(const HostEntries &entries, int row, const QString &vers
 {
     if (m_hamachiHost.isRunning())
         return;
-    if (!mapChosen(row, QStringLiteral("Select the map to host first.")))
-        return;
     try {
-        if (m_install.processes.isRunning(kGta2Exe)) {
-            tellBoth(QStringLiteral("GTA2 is already running.  Close GTA2 and the GTA2 network window and try again."));
+        const HostLaunchSnapshot snapshot{m_maps.rowCount(), row, m_install.processes.isRunning(kGta2Exe)};
+        if (const auto refusal = checkHostLaunch(snapshot)) {
+            m_reporting.chat.show(refusal->colour, refusal->text);
+            m_status.addStatus(refusal->text);
             return;
         }
         if (!m_launchers.probe.startListening())
