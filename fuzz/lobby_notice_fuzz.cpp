@@ -12,7 +12,6 @@
 #include "common/chat_sink.h"
 #include "common/country_table.h"
 #include "common/declining_prompter.h"
-#include "common/lobby_controls.h"
 #include "common/lobby_error.h"
 #include "common/local_player.h"
 #include "common/prompter.h"
@@ -106,16 +105,15 @@ struct World {
     SilentChat chat;
     DecliningPrompter prompter;
     LocalPlayer player;
-    LobbyControls controls;
     WindowState window;
     LobbySettingsStore settings{settingsFolder, nullptr, std::make_unique<NoProtection>(), {}};
-    IrcSession session{settings, player, controls, chat};
+    IrcSession session{settings, player, chat};
     FixedProcessCheck processes;
     Gta2Install gta2{settings, player, chat, prompter, settingsFolder};
     Roster roster{*countries};
     GamesList games{*countries};
     Alerts alerts{settings, session, window, *countries, chat};
-    LobbyProtocol protocol{session, roster, games, alerts, chat, controls, settings, player, processes, *countries, gta2};
+    LobbyProtocol protocol{session, roster, games, alerts, chat, settings, player, processes, *countries, gta2};
     Answers answers;
 
     explicit World(uint8_t scene)

@@ -24,6 +24,7 @@ class Gta2Starter;
 class HostWindowFinder;
 class MapWatcher;
 class ChatCommands;
+class ControlStates;
 class CountryTable;
 class Dispatcher;
 class GamesList;
@@ -74,6 +75,7 @@ public:
 
     ChatLog &chat() { return m_chat; }
     LobbyControls &controls() { return m_controls; }
+    ControlStates &controlStates() { return *m_controlStates; }
     LocalPlayer &player() { return m_player; }
     WindowState &window() { return m_window; }
     IrcSession &session() { return *m_session; }
@@ -113,6 +115,7 @@ signals:
 
 private:
     void wireModules();
+    void wireControlStates();
     void resetAfterSignOut();
     QString readGta2Language();
     void joinFromCommandLine(const QString &address);
@@ -123,6 +126,8 @@ private:
     LobbyEnvironment m_environment;
     ChatLog m_chat;
     LobbyControls m_controls;
+    // Before the modules, so it outlives every signal they send it.
+    std::unique_ptr<ControlStates> m_controlStates;
     LocalPlayer m_player;
     WindowState m_window;
     std::unique_ptr<CountryTable> m_countries;

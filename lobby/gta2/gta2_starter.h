@@ -9,7 +9,6 @@
 class ChatSink;
 class Gta2Install;
 class HostWindowFinder;
-class LobbyControls;
 class LobbySettingsStore;
 class ProcessCheck;
 class ShellLauncher;
@@ -26,7 +25,7 @@ public:
     enum class AddOnMode { Host, Join };
 
     Gta2Starter(Gta2Install &gta2, LobbySettingsStore &settings, ProcessCheck &processes, ShellLauncher &shell,
-                HostWindowFinder &finder, LobbyControls &controls, ChatSink &chat, Report report, QString lobbyFolder,
+                HostWindowFinder &finder, ChatSink &chat, Report report, QString lobbyFolder,
                 QObject *parent = nullptr);
 
     // The add-on is used when "Enhance GTA2 network window" is on and netpanel.exe is in the lobby's folder.
@@ -46,6 +45,14 @@ public:
     // GTA2 started without parameters, as the single-player test wants it; `done` hears whether it was.
     void startSinglePlayer(std::function<void(const ActionResult &)> done);
 
+signals:
+    // A host launch found GTA2 already running and started nothing.
+    void hostRefused();
+    // A join launch is about to write GTA2's settings and start it.
+    void joinStarting();
+    // A join launch that began did not start GTA2.
+    void joinFailed();
+
 private:
     void start(const QString &program, const QString &parameters, std::function<void(const ActionResult &)> done);
     void reportHostFailure(const std::exception &e);
@@ -56,7 +63,6 @@ private:
     ProcessCheck &m_processes;
     ShellLauncher &m_shell;
     HostWindowFinder &m_finder;
-    LobbyControls &m_controls;
     ChatSink &m_chat;
     Report m_report;
     QString m_lobbyFolder;

@@ -2,18 +2,20 @@
 
 #include "net/host_name_resolver.h"
 
+#include <QObject>
 #include <QString>
 #include <memory>
 
 class ChatLog;
 class IrcSession;
-class LobbyControls;
 class Roster;
 
 // The chat input's send operation: plain text to the channel, "/" commands, the help lines.
-class ChatCommands {
+class ChatCommands : public QObject {
+    Q_OBJECT
+
 public:
-    ChatCommands(IrcSession &session, Roster &roster, ChatLog &chat, LobbyControls &controls);
+    ChatCommands(IrcSession &session, Roster &roster, ChatLog &chat, QObject *parent = nullptr);
 
     // Runs the send operation on the input's text. Returns the text the input holds afterwards
     // (empty, unchanged, or "/msg Bob " for the next private message).
@@ -22,6 +24,12 @@ public:
     // Answers /dns later, on this thread, so a silent DNS server never freezes the lobby. Null: every
     // look-up fails.
     void setResolver(std::unique_ptr<HostNameResolver> resolver) { m_resolver = std::move(resolver); }
+
+signals:
+    // The input was used and is empty again.
+    void inputCleared();
+    // The input holds the start of the next private message, to be typed on at once.
+    void nextMessageStarted();
 
 private:
     // One parsed command line; `arguments` is the input from the start of the arguments.
@@ -46,6 +54,5 @@ private:
     IrcSession &m_session;
     Roster &m_roster;
     ChatLog &m_chat;
-    LobbyControls &m_controls;
     std::unique_ptr<HostNameResolver> m_resolver;
 };

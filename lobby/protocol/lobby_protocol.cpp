@@ -3,7 +3,6 @@
 #include "alerts.h"
 #include "common/chat_sink.h"
 #include "common/country_table.h"
-#include "common/lobby_controls.h"
 #include "common/lobby_error.h"
 #include "common/local_player.h"
 #include "game_announcement.h"
@@ -47,14 +46,14 @@ struct LobbyProtocol::Notice {
 };
 
 LobbyProtocol::LobbyProtocol(IrcSession &session, Roster &roster, GamesList &games, Alerts &alerts, ChatSink &chat,
-                             LobbyControls &controls, LobbySettingsStore &settings, LocalPlayer &player, ProcessCheck &processCheck,
-                             const CountryTable &countries, const Gta2Install &gta2)
-    : m_session(session)
+                             LobbySettingsStore &settings, LocalPlayer &player, ProcessCheck &processCheck,
+                             const CountryTable &countries, const Gta2Install &gta2, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
     , m_roster(roster)
     , m_games(games)
     , m_alerts(alerts)
     , m_chat(chat)
-    , m_controls(controls)
     , m_settings(settings)
     , m_player(player)
     , m_processCheck(processCheck)
@@ -418,7 +417,7 @@ void LobbyProtocol::advertiseHostedGame()
     if (!m_session.isLoginComplete())
         return;
     try {
-        m_controls.setCreateGameEnabled(false);
+        emit hostedGameAnnouncing();
         const QString &code = m_player.countryCode();
         const int countryRow = code.isEmpty() ? 0 : std::max(0, m_countries.rowForCode(code));
         GameEntry own;
@@ -450,7 +449,7 @@ void LobbyProtocol::advertiseHostedGame()
 
 void LobbyProtocol::withdrawHostedGame()
 {
-    m_controls.setCreateGameEnabled(false);
+    emit hostedGameWithdrawing();
     m_games.removeGame(m_session.currentNick());
     m_hostedGame.setGameAnnounced(false);
     if (m_session.isLoginComplete())

@@ -19,7 +19,6 @@ class CountryTable;
 class GamesList;
 class Gta2Install;
 class IrcSession;
-class LobbyControls;
 class LobbySettingsStore;
 class LocalPlayer;
 class ProcessCheck;
@@ -28,11 +27,13 @@ class Roster;
 // The coded lobby messages inside IRC notices: announcements, closes, statuses, countries and both
 // halves of the join handshake. The dispatcher's notices that are not from NickServ come to
 // handleNotice. Whatever a peer sends changes at most its own games-list row and roster cells.
-class LobbyProtocol {
+class LobbyProtocol : public QObject {
+    Q_OBJECT
+
 public:
-    LobbyProtocol(IrcSession &session, Roster &roster, GamesList &games, Alerts &alerts, ChatSink &chat, LobbyControls &controls,
+    LobbyProtocol(IrcSession &session, Roster &roster, GamesList &games, Alerts &alerts, ChatSink &chat,
                   LobbySettingsStore &settings, LocalPlayer &player, ProcessCheck &processCheck, const CountryTable &countries,
-                  const Gta2Install &gta2);
+                  const Gta2Install &gta2, QObject *parent = nullptr);
 
     void handleNotice(const QString &sender, const QString &host, const QString &params);
     // A WHO reply for a lobby user: the granted host's address while a join waits for it, otherwise
@@ -97,6 +98,11 @@ public:
     // Starts GTA2 to join at the stored join address.
     void setJoinLauncher(std::function<void(const QString &address)> launcher) { m_joinLauncher = std::move(launcher); }
 
+signals:
+    // The user's game is about to be announced (again), or withdrawn: no second game can be created meanwhile.
+    void hostedGameAnnouncing();
+    void hostedGameWithdrawing();
+
 private:
     struct Notice;
     void gameAnnouncement(const Notice &notice);
@@ -121,7 +127,6 @@ private:
     GamesList &m_games;
     Alerts &m_alerts;
     ChatSink &m_chat;
-    LobbyControls &m_controls;
     LobbySettingsStore &m_settings;
     LocalPlayer &m_player;
     ProcessCheck &m_processCheck;

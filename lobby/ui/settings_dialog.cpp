@@ -57,7 +57,7 @@ QString defaultSoundFolder()
 SettingsDialog::SettingsDialog(Lobby &lobby, const FlagImages &flags, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_lobby(lobby)
-    , m_editor({lobby.settings(), lobby.countries(), lobby.session(), lobby.gta2(), lobby.player(), lobby.controls(), lobby.chat()})
+    , m_editor({lobby.settings(), lobby.countries(), lobby.session(), lobby.gta2(), lobby.player(), lobby.controlStates(), lobby.chat()})
 {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Anywhere Lobby settings"));
