@@ -7,8 +7,9 @@ class LobbyControls;
 
 // The one writer of the main window's control states. The modules say what happened; this says which
 // buttons and inputs that leaves usable, and what the topic line and the caption show. Create Game
-// comes on with the channel's name list and whenever a signed-in tick finds GTA2 not running, and goes
-// off at sign-out, while the user's game is announced or withdrawn and while GTA2 is started to join.
+// comes on with the channel's name list, whenever a signed-in tick finds GTA2 not running, and when a
+// join launch fails or a host launch finds GTA2 running; it goes off at start-up and sign-out, while
+// the user's game is announced or withdrawn and while GTA2 is started to join.
 class ControlStates : public QObject {
     Q_OBJECT
 
