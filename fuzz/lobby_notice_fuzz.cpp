@@ -12,7 +12,6 @@
 #include "common/chat_sink.h"
 #include "common/country_table.h"
 #include "common/declining_prompter.h"
-#include "common/lobby_controls.h"
 #include "common/lobby_error.h"
 #include "common/local_player.h"
 #include "common/prompter.h"
@@ -107,10 +106,9 @@ struct World {
     SilentChat chat;
     DecliningPrompter prompter;
     LocalPlayer player;
-    LobbyControls controls;
     WindowState window;
     LobbySettingsStore settings{settingsFolder, nullptr, nullptr, std::make_unique<NoProtection>(), {}};
-    IrcSession session{settings, player, controls, chat};
+    IrcSession session{settings, player, chat};
     FixedProcessCheck processes;
     std::unique_ptr<Gta2Places> places = Gta2Places::createDefault();
     Gta2Install gta2{settings, player, chat, prompter, *places, settingsFolder};
@@ -120,7 +118,7 @@ struct World {
     Answers answers;
     QueuedPinger pinger{answers};
     QueuedResolver resolver{answers};
-    LobbyProtocol protocol{{session, roster, games, *countries}, alerts, chat, controls, {settings, player, processes, gta2}, {pinger, resolver}};
+    LobbyProtocol protocol{{session, roster, games, *countries}, alerts, chat, {settings, player, processes, gta2}, {pinger, resolver}};
 
     explicit World(uint8_t scene)
         : processes((scene & Gta2Running) != 0)

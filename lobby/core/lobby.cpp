@@ -4,6 +4,7 @@
 #include "common/country_table.h"
 #include "common/lobby_error.h"
 #include "common/prompter.h"
+#include "core/control_states.h"
 #include "core/lobby_face.h"
 #include "core/settings_editor.h"
 #include "gta2/create_game.h"
@@ -41,6 +42,7 @@
 Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     : QObject(parent)
     , m_environment(std::move(environment))
+    , m_controlStates(std::make_unique<ControlStates>(m_controls))
     , m_countries(std::make_unique<CountryTable>())
 {
     Q_ASSERT(m_environment.prompter);
@@ -71,40 +73,40 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     IrcSession::Hooks sessionHooks;
     sessionHooks.checkGame = [gta2 = m_gta2.get()](std::function<void(bool)> answer) { gta2->checkBeforeSignIn(std::move(answer)); };
     sessionHooks.gameVersionCode = [gta2 = m_gta2.get()] { return gta2->versionCode(); };
-    m_session = std::make_unique<IrcSession>(*m_settings, m_player, m_controls, m_chat, std::move(sessionHooks));
+    m_session = std::make_unique<IrcSession>(*m_settings, m_player, m_chat, std::move(sessionHooks));
     m_roster = std::make_unique<Roster>(*m_countries);
     m_games = std::make_unique<GamesList>(*m_countries);
     m_alerts = std::make_unique<Alerts>(*m_settings, *m_session, m_window, *m_countries, m_chat);
     m_protocol = std::make_unique<LobbyProtocol>(LobbyProtocol::Channel{*m_session, *m_roster, *m_games, *m_countries}, *m_alerts, m_chat,
-                                                 m_controls, LobbyProtocol::UserSide{*m_settings, m_player, *m_recentProcessCheck, *m_gta2},
+                                                 LobbyProtocol::UserSide{*m_settings, m_player, *m_recentProcessCheck, *m_gta2},
                                                  LobbyProtocol::HostLookups{*m_pinger, *m_resolver});
-    m_dispatcher = std::make_unique<Dispatcher>(*m_session, *m_roster, m_chat, m_controls, *m_settings, m_player);
-    m_commands = std::make_unique<ChatCommands>(*m_session, *m_roster, m_chat, m_controls, *m_resolver);
-    m_status = std::make_unique<StatusMonitor>(*m_session, *m_roster, *m_processCheck, m_controls, m_chat, prompter);
+    m_dispatcher = std::make_unique<Dispatcher>(*m_session, *m_roster, m_chat, *m_settings, m_player);
+    m_commands = std::make_unique<ChatCommands>(*m_session, *m_roster, m_chat, *m_resolver);
+    m_status = std::make_unique<StatusMonitor>(*m_session, *m_roster, *m_processCheck, m_chat, prompter);
     m_probe = std::make_unique<ProbeGta2>(m_chat);
     const auto report = [session = m_session.get()](const QString &text) { session->reportError(text); };
     m_hostWindowFinder = std::make_unique<HostWindowFinder>(*m_windowDriver, m_chat, report);
     m_starter = std::make_unique<Gta2Starter>(*m_gta2, *m_settings, *m_processCheck, Gta2Starter::Tools{*m_shellLauncher, *m_hostWindowFinder},
-                                              m_controls, Reporting{m_chat, report});
+                                              Reporting{m_chat, report});
     m_gta2Manager = std::make_unique<Gta2Manager>(*m_gta2, *m_windowDriver, *m_shellLauncher, m_chat);
     const Gta2Installation installation{*m_gta2, *m_mapLister, *m_processCheck};
     m_createGame = std::make_unique<CreateGame>(installation, Reporting{m_chat, report}, *m_settings, m_player,
                                                 CreateGame::Launchers{*m_probe, *m_starter}, CreateGame::HamachiAccess{*m_hamachi, prompter});
     m_mapWatcher = std::make_unique<MapWatcher>(*m_protocol, *m_session, *m_settings, *m_gta2, *m_mapLister, m_chat);
-    m_hamachiGuest = std::make_unique<HamachiGuestSteps>(HamachiGuestSteps::Services{*m_hamachi, prompter, m_controls, m_player, m_chat});
+    m_hamachiGuest = std::make_unique<HamachiGuestSteps>(HamachiGuestSteps::Services{*m_hamachi, prompter, m_player, m_chat});
     m_joinLaunch = std::make_unique<JoinLaunch>(*m_protocol, *m_hamachiGuest, *m_starter);
     m_joinRequest = std::make_unique<JoinRequest>(*m_protocol, *m_hamachi, prompter, *m_settings, m_chat, *m_joinLaunch);
     m_gameJoin = std::make_unique<GameJoin>(GameJoin::Context{*m_session, *m_roster, *m_games, *m_status, *m_probe, *m_settings},
                                             installation, Reporting{m_chat, report},
                                             m_createGame->status(), *m_joinRequest, *m_joinLaunch);
     m_settingsEditor = std::make_unique<SettingsEditor>(
-        SettingsEditor::Services{*m_settings, *m_countries, *m_session, *m_gta2, m_player, m_controls, m_chat});
+        SettingsEditor::Services{*m_settings, *m_countries, *m_session, *m_gta2, m_player, *m_controlStates, m_chat});
     m_face = std::make_unique<LobbyFace>(LobbyFace::Shown{m_chat, m_controls, *m_roster, *m_games, m_window, *m_countries},
                                          LobbyFace::Stored{*m_settings, *m_settingsEditor, *m_alerts, *m_gta2, m_environment.homeFolder},
                                          LobbyFace::Actions{*m_session, *m_commands, *m_gameJoin, *m_createGame, *m_gta2Manager,
                                                             [this] { shutDown(); }});
     wireModules();
-    m_controls.setCaption(AppInfo::caption());
+    wireControlStates();
 }
 
 Lobby::~Lobby() = default;
@@ -124,8 +126,6 @@ void Lobby::wireModules()
         if (std::exchange(m_hostingAcrossReconnect, false))
             m_probe->watchAgain();
     });
-    connect(session, &IrcSession::currentNickChanged, this,
-            [this](const QString &nick) { m_controls.setCaption(AppInfo::captionWithNick(nick)); });
 
     // The game directory follows the channel.
     connect(dispatcher, &Dispatcher::playerJoined, this, [protocol](const QString &nick) { protocol->onPlayerJoined(nick); });
@@ -165,6 +165,44 @@ void Lobby::wireModules()
     });
 }
 
+// Only ControlStates writes the controls: each module's events reach it here.
+void Lobby::wireControlStates()
+{
+    ControlStates *states = m_controlStates.get();
+    IrcSession *session = m_session.get();
+    connect(session, &IrcSession::signInStarted, states, &ControlStates::signInStarted);
+    connect(session, &IrcSession::signInAbandoned, states, &ControlStates::signInAbandoned);
+    connect(session, &IrcSession::connecting, states, &ControlStates::connecting);
+    connect(session, &IrcSession::currentNickChanged, states, &ControlStates::showNick);
+
+    Dispatcher *dispatcher = m_dispatcher.get();
+    connect(dispatcher, &Dispatcher::namesListed, states, &ControlStates::namesListed);
+    connect(dispatcher, &Dispatcher::loginCompleted, states, &ControlStates::loginCompleted);
+    connect(dispatcher, &Dispatcher::topicChanged, states, &ControlStates::topicChanged);
+    connect(dispatcher, &Dispatcher::noTopic, states, &ControlStates::noTopic);
+    connect(dispatcher, &Dispatcher::channelJoined, states, &ControlStates::channelJoined);
+
+    StatusMonitor *status = m_status.get();
+    connect(status, &StatusMonitor::gamesListLocked, states, &ControlStates::gamesListLocked);
+    connect(status, &StatusMonitor::gamesListUnlocked, states, &ControlStates::gamesListUnlocked);
+    connect(status, &StatusMonitor::gta2Running, states, &ControlStates::gta2Running);
+    connect(status, &StatusMonitor::gta2NotRunning, states, &ControlStates::gta2NotRunning);
+    connect(status, &StatusMonitor::socketClosed, states, &ControlStates::socketClosed);
+    connect(status, &StatusMonitor::socketClosing, states, &ControlStates::socketClosing);
+    connect(status, &StatusMonitor::socketFailed, states, &ControlStates::socketFailed);
+
+    connect(m_starter.get(), &Gta2Starter::hostRefused, states, &ControlStates::hostRefused);
+    connect(m_starter.get(), &Gta2Starter::joinStarting, states, &ControlStates::joinStarting);
+    connect(m_starter.get(), &Gta2Starter::joinFailed, states, &ControlStates::joinFailed);
+    connect(m_hamachiGuest.get(), &HamachiGuestSteps::waitingForHamachi, states, &ControlStates::waitingForHamachi);
+    connect(m_hamachiGuest.get(), &HamachiGuestSteps::hamachiWaitEnded, states, &ControlStates::hamachiWaitEnded);
+    connect(m_protocol.get(), &LobbyProtocol::hostedGameAnnouncing, states, &ControlStates::hostedGameAnnouncing);
+    connect(m_protocol.get(), &LobbyProtocol::hostedGameWithdrawing, states, &ControlStates::hostedGameWithdrawing);
+
+    connect(m_commands.get(), &ChatCommands::inputCleared, states, &ControlStates::chatInputCleared);
+    connect(m_commands.get(), &ChatCommands::nextMessageStarted, states, &ControlStates::nextMessageStarted);
+}
+
 // What a session filled empties with it; signing out also ends probing and any join in progress. A
 // game GTA2 still hosts is announced again after the next sign-in, once GTA2's session answers.
 void Lobby::resetAfterSignOut()
@@ -175,12 +213,8 @@ void Lobby::resetAfterSignOut()
     m_protocol->onSignedOut();
     m_probe->setTimerEnabled(false);
     m_roster->clearPlayers();
-    m_controls.setChatInputEnabled(false);
+    m_controlStates->signedOut();
     m_games->clearGames();
-    m_controls.setCreateGameEnabled(false);
-    m_controls.setSendEnabled(false);
-    m_controls.setSignOutEnabled(false);
-    m_controls.setSignInEnabled(true);
 }
 
 const CountryTable &Lobby::countries() const
@@ -205,10 +239,7 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
             nick = QStringLiteral("GTA2Guy");
         m_session->setWantedNick(nick);
         m_session->setManualSignOut(true);
-        m_controls.setCreateGameEnabled(false);
-        m_controls.setSignOutEnabled(false);
-        m_controls.setChatInputEnabled(false);
-        m_controls.setTopic(helpSite);
+        m_controlStates->startingUp(helpSite);
         m_session->setServerList(loadServerList(m_environment.homeFolder));
         m_roster->setSort(store.text(Setting::PlayersSortKey).toInt(),
                           store.text(Setting::PlayersSortOrder).toInt() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -346,7 +377,7 @@ void Lobby::loadSettingsRecord()
             m_gta2->setPlayerName(*result.gta2Name);
         if (result.countryCode)
             m_player.setCountryCode(*result.countryCode);
-        m_controls.setCaption(AppInfo::captionWithNick(result.ircName));
+        m_controlStates->showNick(result.ircName);
     } catch (const std::exception &e) {
         m_chat.show(ChatColour::Red, QStringLiteral("error with settings form: ") + failureText(e) + QLatin1Char(' ')
                     + QString::number(failureLine(e)));

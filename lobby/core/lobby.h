@@ -29,6 +29,7 @@ class Gta2Starter;
 class HostWindowFinder;
 class MapWatcher;
 class ChatCommands;
+class ControlStates;
 class CountryTable;
 class Dispatcher;
 class GamesList;
@@ -118,6 +119,7 @@ signals:
 private:
     Prompter &prompter() { return *m_environment.prompter; }
     void wireModules();
+    void wireControlStates();
     void resetAfterSignOut();
     QString readGta2Language();
     void joinFromCommandLine(const QString &address);
@@ -128,6 +130,8 @@ private:
     LobbyEnvironment m_environment;
     ChatLog m_chat;
     LobbyControls m_controls;
+    // Before the modules, so it outlives every signal they send it.
+    std::unique_ptr<ControlStates> m_controlStates;
     LocalPlayer m_player;
     WindowState m_window;
     std::unique_ptr<CountryTable> m_countries;

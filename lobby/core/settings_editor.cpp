@@ -1,8 +1,7 @@
 #include "settings_editor.h"
 
-#include "common/app_info.h"
-#include "common/lobby_controls.h"
 #include "common/local_player.h"
+#include "core/control_states.h"
 #include "gta2/gta2_install.h"
 #include "irc/chat_log.h"
 #include "irc/irc_session.h"
@@ -29,7 +28,7 @@ SettingsLoadResult SettingsEditor::load()
         s.gta2.setPlayerName(*result.gta2Name);
     if (result.countryCode)
         s.player.setCountryCode(*result.countryCode);
-    s.controls.setCaption(AppInfo::captionWithNick(result.ircName));
+    s.controls.showNick(result.ircName);
     return result;
 }
 
@@ -51,7 +50,7 @@ void SettingsEditor::save(const SettingsForm &form)
     s.chat.setTimestamps(s.store.record().timestamps);
     // Signed in, the caption names the nick in use; otherwise the one the next sign-in asks for.
     if (!s.session.isTcpConnected())
-        s.controls.setCaption(AppInfo::captionWithNick(run.wantedNick));
+        s.controls.showNick(run.wantedNick);
     if (run.gta2NameKept)
         s.chat.show(ChatColour::Red, keptGta2ValuesText());
 }

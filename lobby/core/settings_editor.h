@@ -6,10 +6,10 @@
 #include <functional>
 
 class ChatLog;
+class ControlStates;
 class CountryTable;
 class Gta2Install;
 class IrcSession;
-class LobbyControls;
 class LobbySettingsStore;
 class LocalPlayer;
 
@@ -26,7 +26,7 @@ public:
         IrcSession &session;
         Gta2Install &gta2;
         LocalPlayer &player;
-        LobbyControls &controls;
+        ControlStates &controls;
         ChatLog &chat;
     };
     // `systemCountry`: as SettingsLoader takes it (empty: the platform's).

@@ -1,7 +1,6 @@
 #include "gta2_starter.h"
 
 #include "common/chat_sink.h"
-#include "common/lobby_controls.h"
 #include "common/lobby_error.h"
 #include "gta2/gta2_install.h"
 #include "gta2/host_offer.h"
@@ -14,15 +13,14 @@
 #include <QFileInfo>
 #include <QPointer>
 
-Gta2Starter::Gta2Starter(Gta2Install &gta2, LobbySettingsStore &settings, ProcessCheck &processes, Tools tools, LobbyControls &controls,
-                         Reporting reporting, QObject *parent)
+Gta2Starter::Gta2Starter(Gta2Install &gta2, LobbySettingsStore &settings, ProcessCheck &processes, Tools tools, Reporting reporting,
+                         QObject *parent)
     : QObject(parent)
     , m_gta2(gta2)
     , m_settings(settings)
     , m_processes(processes)
     , m_shell(tools.shell)
     , m_finder(tools.finder)
-    , m_controls(controls)
     , m_chat(reporting.chat)
     , m_report(std::move(reporting.report))
 {
@@ -69,7 +67,7 @@ void Gta2Starter::host(const HostOffer &offer)
         if (m_processes.isRunning(QStringLiteral("gta2.exe"))) {
             m_chat.show(ChatColour::Olive, QStringLiteral("Unable to host.  Make sure GTA2 and the GTA2 network window are closed.  If you just "
                                                           "closed GTA2 then wait a few seconds and try hosting again."));
-            m_controls.setCreateGameEnabled(true);
+            emit hostRefused();
             return;
         }
         const bool addOn = addOnUsed();
@@ -123,7 +121,7 @@ void Gta2Starter::join(const QString &address, const QString &comment, std::func
             return;
         }
         try {
-            m_controls.setCreateGameEnabled(false);
+            emit joinStarting();
             m_gta2.writeNetworkSettings(address);
             const auto goOn = [this, finish](const ActionResult &started) {
                 if (!started.ok) {
@@ -149,7 +147,7 @@ void Gta2Starter::reportJoinFailure(const std::exception &e)
 {
     m_chat.show(ChatColour::Black, QStringLiteral("Error joining: ") + failureText(e));
     m_report(QStringLiteral("Error joining: ") + failureText(e) + QLatin1Char(' ') + QString::number(failureLine(e)));
-    m_controls.setCreateGameEnabled(true);
+    emit joinFailed();
 }
 
 void Gta2Starter::startSinglePlayer(std::function<void(const ActionResult &)> done)

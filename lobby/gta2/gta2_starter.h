@@ -9,7 +9,6 @@
 
 class Gta2Install;
 class HostWindowFinder;
-class LobbyControls;
 class LobbySettingsStore;
 class ProcessCheck;
 class ShellLauncher;
@@ -30,8 +29,8 @@ public:
         HostWindowFinder &finder;
     };
 
-    Gta2Starter(Gta2Install &gta2, LobbySettingsStore &settings, ProcessCheck &processes, Tools tools, LobbyControls &controls,
-                Reporting reporting, QObject *parent = nullptr);
+    Gta2Starter(Gta2Install &gta2, LobbySettingsStore &settings, ProcessCheck &processes, Tools tools, Reporting reporting,
+                QObject *parent = nullptr);
 
     // The add-on is used when "Enhance GTA2 network window" is on and netpanel.exe is in the lobby's folder.
     bool addOnUsed() const;
@@ -50,6 +49,14 @@ public:
     // GTA2 started without parameters, as the single-player test wants it; `done` hears whether it was.
     void startSinglePlayer(std::function<void(const ActionResult &)> done);
 
+signals:
+    // A host launch found GTA2 already running and started nothing.
+    void hostRefused();
+    // A join launch is about to write GTA2's settings and start it.
+    void joinStarting();
+    // A join launch that began did not start GTA2.
+    void joinFailed();
+
 private:
     void start(const QString &program, const QString &parameters, std::function<void(const ActionResult &)> done);
     void reportHostFailure(const std::exception &e);
@@ -60,7 +67,6 @@ private:
     ProcessCheck &m_processes;
     ShellLauncher &m_shell;
     HostWindowFinder &m_finder;
-    LobbyControls &m_controls;
     ChatSink &m_chat;
     Reporting::Report m_report;
     bool m_joining = false; // a join's GTA2 is being started

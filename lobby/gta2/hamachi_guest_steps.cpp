@@ -2,7 +2,6 @@
 
 #include "common/app_info.h"
 #include "common/chat_sink.h"
-#include "common/lobby_controls.h"
 #include "common/local_player.h"
 #include "common/prompter.h"
 #include "gta2/hamachi_command_file.h"
@@ -45,13 +44,13 @@ void HamachiGuestSteps::run(const QString &network, const QString &password, std
 void HamachiGuestSteps::startHamachi(const QString &network, const QString &password)
 {
     m_services.chat.show(ChatColour::Olive, QStringLiteral("Launching Hamachi..."));
-    m_services.controls.setGamesListEnabled(false);
+    emit waitingForHamachi();
     m_services.hamachi.start([this, network, password](const ActionResult &started) {
         if (!started.ok)
             m_services.chat.show(ChatColour::Red, QStringLiteral("Hamachi did not start: ") + started.reason);
         m_services.prompter.askOkCancel(AppInfo::productName(), QStringLiteral("Click OK when Hamachi has finished loading and logging in."),
                                         [this, network, password](bool ok) {
-                                            m_services.controls.setGamesListEnabled(true);
+                                            emit hamachiWaitEnded();
                                             if (ok)
                                                 join(network, password);
                                             else

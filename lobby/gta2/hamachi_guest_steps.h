@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
 
 class ChatSink;
 class HamachiClient;
-class LobbyControls;
 class LocalPlayer;
 class Prompter;
 
@@ -15,22 +15,28 @@ class Prompter;
 // searches the local network, which holds the Hamachi network. Where Hamachi joins by the command file
 // (Windows), a file that cannot be written stops the join; elsewhere the join goes on without it. The
 // questions never hold up the lobby.
-class HamachiGuestSteps {
+class HamachiGuestSteps : public QObject {
+    Q_OBJECT
+
 public:
     struct Services {
         HamachiClient &hamachi;
         Prompter &prompter;
-        LobbyControls &controls; // the games list is off while Hamachi starts
-        LocalPlayer &player;     // its join address is emptied
+        LocalPlayer &player; // its join address is emptied
         ChatSink &chat;
     };
 
-    explicit HamachiGuestSteps(Services services) : m_services(services) {}
+    explicit HamachiGuestSteps(Services services, QObject *parent = nullptr) : QObject(parent), m_services(services) {}
 
     // `network` and `password` as the host sent them. `done(true)`: start GTA2 to search the local
     // network; `done(false)`: the join stops. A run while one is in progress does nothing at all.
     void run(const QString &network, const QString &password, std::function<void(bool go)> done);
     bool isInProgress() const { return m_inProgress; }
+
+signals:
+    // Hamachi is being started and the player asked to say when it is up; then the answer came.
+    void waitingForHamachi();
+    void hamachiWaitEnded();
 
 private:
     void startHamachi(const QString &network, const QString &password);

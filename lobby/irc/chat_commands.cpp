@@ -1,6 +1,5 @@
 #include "chat_commands.h"
 
-#include "common/lobby_controls.h"
 #include "common/lobby_error.h"
 #include "irc/chat_log.h"
 #include "irc/irc_session.h"
@@ -35,11 +34,11 @@ QString wordAt(const QString &text, qsizetype from)
 
 } // namespace
 
-ChatCommands::ChatCommands(IrcSession &session, Roster &roster, ChatLog &chat, LobbyControls &controls, HostNameResolver &resolver)
-    : m_session(session)
+ChatCommands::ChatCommands(IrcSession &session, Roster &roster, ChatLog &chat, HostNameResolver &resolver, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
     , m_roster(roster)
     , m_chat(chat)
-    , m_controls(controls)
     , m_resolver(resolver)
 {
 }
@@ -78,11 +77,10 @@ QString ChatCommands::send(const QString &original)
         case Outcome::Keep:
             return original;
         case Outcome::NextMessage:
-            emit m_controls.focusChatInput();
+            emit nextMessageStarted();
             return nextInput;
         case Outcome::Clear:
-            if (m_controls.chatInputEnabled())
-                emit m_controls.focusChatInput();
+            emit inputCleared();
             return QString();
         }
         return QString();

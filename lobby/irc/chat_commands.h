@@ -1,22 +1,30 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class ChatLog;
 class HostNameResolver;
 class IrcSession;
-class LobbyControls;
 class Roster;
 
 // The chat input's send operation: plain text to the channel, "/" commands, the help lines.
-class ChatCommands {
+class ChatCommands : public QObject {
+    Q_OBJECT
+
 public:
     // `resolver` answers /dns later, on this thread, so a silent DNS server never freezes the lobby.
-    ChatCommands(IrcSession &session, Roster &roster, ChatLog &chat, LobbyControls &controls, HostNameResolver &resolver);
+    ChatCommands(IrcSession &session, Roster &roster, ChatLog &chat, HostNameResolver &resolver, QObject *parent = nullptr);
 
     // Runs the send operation on the input's text. Returns the text the input holds afterwards
     // (empty, unchanged, or "/msg Bob " for the next private message).
     QString send(const QString &input);
+
+signals:
+    // The input was used and is empty again.
+    void inputCleared();
+    // The input holds the start of the next private message, to be typed on at once.
+    void nextMessageStarted();
 
 private:
     // One parsed command line; `arguments` is the input from the start of the arguments.
@@ -41,6 +49,5 @@ private:
     IrcSession &m_session;
     Roster &m_roster;
     ChatLog &m_chat;
-    LobbyControls &m_controls;
     HostNameResolver &m_resolver;
 };

@@ -3,7 +3,6 @@
 
 #include "common/chat_sink.h"
 #include "common/duration.h"
-#include "common/lobby_controls.h"
 #include "common/lobby_error.h"
 #include "common/local_player.h"
 #include "common/random_int.h"
@@ -134,13 +133,12 @@ QString IrcLine::paramsAfter(QChar c) const
 
 // --- the front end --------------------------------------------------------------------------------
 
-Dispatcher::Dispatcher(IrcSession &session, Roster &roster, ChatSink &chat, LobbyControls &controls, LobbySettingsStore &settings,
-                       LocalPlayer &player, QObject *parent)
+Dispatcher::Dispatcher(IrcSession &session, Roster &roster, ChatSink &chat, LobbySettingsStore &settings, LocalPlayer &player,
+                       QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_roster(roster)
     , m_chat(chat)
-    , m_controls(controls)
     , m_settings(settings)
     , m_player(player)
 {
@@ -325,8 +323,7 @@ void Dispatcher::onNames(const IrcLine &line)
     } while (!remaining.isEmpty());
 
     m_roster.updateHeader();
-    m_controls.setCreateGameEnabled(true);
-    m_controls.setSendEnabled(true);
+    emit namesListed();
     if (m_session.isLoginComplete())
         return;
     loginComplete();
@@ -336,8 +333,7 @@ void Dispatcher::loginComplete()
 {
     m_session.markLoginComplete();
     m_chat.show(ChatColour::Purple, QStringLiteral("Login complete"));
-    m_controls.setChatInputEnabled(true);
-    emit m_controls.focusChatInput();
+    emit loginCompleted();
     const QString &country = m_player.countryCode();
     if (!country.isEmpty())
         m_session.send(QStringLiteral("NOTICE ") + m_session.channelName() + QStringLiteral(" :D") + country);
@@ -435,21 +431,20 @@ void Dispatcher::onTopic(const IrcLine &line)
 {
     const QString topic = line.paramsAfter(QLatin1Char(':'));
     m_chat.show(ChatColour::Green, QStringLiteral("Topic is \"") + topic + QLatin1Char('"'));
-    m_controls.setTopic(topic);
+    emit topicChanged(topic);
 }
 
 void Dispatcher::onNoTopic(const IrcLine &)
 {
-    m_controls.setTopic(QStringLiteral("No topic set"));
+    emit noTopic();
 }
 
 void Dispatcher::onTopicReply(const IrcLine &line)
 {
     const QString topic = line.paramsAfter(QLatin1Char(':'));
-    m_controls.setTopic(topic);
+    emit topicChanged(topic);
     m_chat.show(ChatColour::Green, QStringLiteral("Topic is \"") + topic + QLatin1Char('"'));
-    m_controls.setChatInputEnabled(true);
-    emit m_controls.focusChatInput();
+    emit channelJoined();
 }
 
 // --- registration ---------------------------------------------------------------------------------

@@ -7,7 +7,6 @@
 
 class ChatSink;
 class IrcSession;
-class LobbyControls;
 class LobbySettingsStore;
 class LocalPlayer;
 class Roster;
@@ -39,14 +38,14 @@ void skipTo(int &position, const QString &text, QChar c);
 void takeWord(int &position, const QString &text, QString &out);
 
 // Acts on each complete server line through a table of short handlers. What belongs to the IRC
-// session (sign-in, nicks, the roster, the chat, the topic) it does itself; what the lobby's game
-// directory needs it announces as events.
+// session (sign-in, nicks, the roster, the chat) it does itself; what the lobby's game directory and
+// the window's controls need it announces as events.
 class Dispatcher : public QObject {
     Q_OBJECT
 
 public:
-    Dispatcher(IrcSession &session, Roster &roster, ChatSink &chat, LobbyControls &controls, LobbySettingsStore &settings,
-               LocalPlayer &player, QObject *parent = nullptr);
+    Dispatcher(IrcSession &session, Roster &roster, ChatSink &chat, LobbySettingsStore &settings, LocalPlayer &player,
+               QObject *parent = nullptr);
 
     // Never throws: a failure abandons the line with the error line and report.
     void processCommand(const QString &line);
@@ -67,6 +66,15 @@ signals:
     // Any PRIVMSG text, before it is shown; then, for one addressed to the user, privateMessageReceived.
     void messageReceived(const QString &text);
     void privateMessageReceived();
+    // A name list of the channel arrived: the user is in it and may host and send.
+    void namesListed();
+    // The first name list completed the login: the user can chat.
+    void loginCompleted();
+    // The channel's topic was told or changed; noTopic: the channel has none.
+    void topicChanged(const QString &topic);
+    void noTopic();
+    // The topic that comes with joining the channel was shown: the user can chat.
+    void channelJoined();
 
 private:
     void sendGhost();
@@ -109,7 +117,6 @@ private:
     IrcSession &m_session;
     Roster &m_roster;
     ChatSink &m_chat;
-    LobbyControls &m_controls;
     LobbySettingsStore &m_settings;
     LocalPlayer &m_player;
     QHash<QString, Handler> m_handlers;

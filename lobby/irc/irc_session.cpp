@@ -2,7 +2,6 @@
 
 #include "common/app_info.h"
 #include "common/chat_sink.h"
-#include "common/lobby_controls.h"
 #include "common/lobby_error.h"
 #include "common/local_player.h"
 #include "common/random_int.h"
@@ -14,12 +13,10 @@
 #include <algorithm>
 #include <memory>
 
-IrcSession::IrcSession(LobbySettingsStore &settings, LocalPlayer &player, LobbyControls &controls, ChatSink &chat, Hooks hooks,
-                       QObject *parent)
+IrcSession::IrcSession(LobbySettingsStore &settings, LocalPlayer &player, ChatSink &chat, Hooks hooks, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_player(player)
-    , m_controls(controls)
     , m_chat(chat)
     , m_hooks(std::move(hooks))
     , m_socket(new QTcpSocket(this))
@@ -58,11 +55,6 @@ QString IrcSession::hostOf(const QString &entry)
 {
     const qsizetype blank = entry.indexOf(QLatin1Char(' '));
     return blank < 0 ? entry : entry.left(blank);
-}
-
-void IrcSession::setSignInControls(bool signInEnabled)
-{
-    m_controls.setSignInEnabled(signInEnabled);
 }
 
 void IrcSession::setCurrentNick(const QString &nick)
@@ -132,12 +124,12 @@ void IrcSession::startSignIn()
         m_channelName = sessionSetting(m_settings, SessionSetting::Channel);
         m_channelKey = sessionSetting(m_settings, SessionSetting::ChannelKey);
         m_port = sessionSetting(m_settings, SessionSetting::Port);
-        setSignInControls(false);
+        emit signInStarted();
         m_signInPending = true;
         m_tcpConnected = false;
         if (m_wantedNick.isEmpty()) {
             m_wantedNick = QStringLiteral("Ped") + QString::number(randomInt(0, 999));
-            setSignInControls(true);
+            emit signInAbandoned();
             return;
         }
         if (!m_hooks.checkGame) {
@@ -151,7 +143,7 @@ void IrcSession::startSignIn()
         m_chat.show(ChatColour::Red, text == QLatin1String("Path not found")
                     ? QStringLiteral("GTA2 folder was not found!")
                     : QStringLiteral("Error connecting: ") + text + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
-        setSignInControls(true);
+        emit signInAbandoned();
     }
 }
 
@@ -159,7 +151,7 @@ void IrcSession::continueSignIn(bool gameFound)
 {
     if (!gameFound) {
         m_signInPending = false;
-        setSignInControls(true);
+        emit signInAbandoned();
         return;
     }
     startConnecting();
@@ -183,11 +175,10 @@ void IrcSession::startConnecting()
         if (!m_localAddress.isNull())
             m_socket->bind(m_localAddress);
         m_socket->connectToHost(hostOf(entry), quint16(port));
-        m_controls.setSignOutEnabled(true);
-        setSignInControls(false);
+        emit connecting();
     } catch (const std::exception &e) {
         m_chat.show(ChatColour::Red, QStringLiteral("Error connecting: ") + failureText(e) + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
-        setSignInControls(true);
+        emit signInAbandoned();
     }
 }
 

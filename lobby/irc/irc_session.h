@@ -17,7 +17,6 @@
 #include <functional>
 
 class ChatSink;
-class LobbyControls;
 class LobbySettingsStore;
 class LocalPlayer;
 class QTcpSocket;
@@ -65,8 +64,7 @@ public:
         std::function<QString()> gameVersionCode;   // for the USER line; null: "?"
     };
 
-    IrcSession(LobbySettingsStore &settings, LocalPlayer &player, LobbyControls &controls, ChatSink &chat,
-               Hooks hooks = {}, QObject *parent = nullptr);
+    IrcSession(LobbySettingsStore &settings, LocalPlayer &player, ChatSink &chat, Hooks hooks = {}, QObject *parent = nullptr);
     ~IrcSession() override;
 
     // Sign in (the Sign In button and menu entry, start-up, the automatic reconnect).
@@ -152,6 +150,12 @@ public:
     void setUserStatus(const QString &status) { m_userStatus = status; }
 
 signals:
+    // A sign-in began: a second one cannot start meanwhile.
+    void signInStarted();
+    // The sign-in stopped before connecting (no nick yet, no GTA2, an error): another may start.
+    void signInAbandoned();
+    // The connection to a server is being made: it can be signed out of.
+    void connecting();
     // The session ended; the owners of the roster, the games list, the probe and the controls reset.
     void signedOut();
     // The first name list arrived: the user is in the channel.
@@ -167,7 +171,6 @@ private:
     void onDisconnected();
     void onError();
     void onTimeout();
-    void setSignInControls(bool signInEnabled);
     void drainInbox();
     // Handles the complete lines of `bytes`; answers how many bytes were taken (fewer when `timeUp`
     // says the slice is over, or the session ended on a line).
@@ -177,7 +180,6 @@ private:
 
     LobbySettingsStore &m_settings;
     LocalPlayer &m_player;
-    LobbyControls &m_controls;
     ChatSink &m_chat;
     Hooks m_hooks;
     QTcpSocket *m_socket;

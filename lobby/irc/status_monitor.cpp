@@ -3,7 +3,6 @@
 #include "common/app_info.h"
 #include "common/chat_sink.h"
 #include "common/duration.h"
-#include "common/lobby_controls.h"
 #include "common/lobby_error.h"
 #include "common/prompter.h"
 #include "irc/irc_session.h"
@@ -47,13 +46,12 @@ const QString kGta2Exe = QStringLiteral("gta2.exe");
 
 } // namespace
 
-StatusMonitor::StatusMonitor(IrcSession &session, Roster &roster, ProcessCheck &processCheck, LobbyControls &controls, ChatSink &chat,
-                             Prompter &prompter, QObject *parent)
+StatusMonitor::StatusMonitor(IrcSession &session, Roster &roster, ProcessCheck &processCheck, ChatSink &chat, Prompter &prompter,
+                             QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_roster(roster)
     , m_processCheck(processCheck)
-    , m_controls(controls)
     , m_chat(chat)
     , m_prompter(prompter)
 {
@@ -92,11 +90,11 @@ void StatusMonitor::releaseGamesList()
 {
     if (!m_gamesListClickLock)
         return;
-    m_controls.setGamesListEnabled(false);
+    emit gamesListLocked();
     if (++m_gamesListClickTicks >= 2) {
         m_gamesListClickLock = false;
         m_gamesListClickTicks = 0;
-        m_controls.setGamesListEnabled(true);
+        emit gamesListUnlocked();
     }
 }
 
@@ -121,7 +119,7 @@ void StatusMonitor::onGta2Running()
             m_roster.setStatus(m_session.currentNick(), QStringLiteral("GTA2"));
         }
     }
-    m_controls.setGta2VersionChoiceEnabled(false);
+    emit gta2Running();
 }
 
 void StatusMonitor::onGta2NotRunning()
@@ -129,8 +127,6 @@ void StatusMonitor::onGta2NotRunning()
     if (m_session.userStatus() == QLatin1String("2"))
         m_session.setUserStatus({});
     emit gta2NotRunning();
-    m_controls.setGta2VersionChoiceEnabled(true);
-    m_controls.setCreateGameEnabled(true);
     if (m_session.userStatus() == QLatin1String("hosting")) {
         m_session.setUserStatus({});
         emit hostedGameEnded();
@@ -155,19 +151,18 @@ void StatusMonitor::watchSocket()
     switch (state) {
     case SocketState::Closed:
         m_session.enterSignedOutState();
-        if (!m_session.isSignInPending())
-            m_controls.setSignInEnabled(true);
+        emit socketClosed(m_session.isSignInPending());
         m_session.reconnectIfWanted();
         break;
     case SocketState::Closing:
         // The server closed the link: finish closing; the next tick sees the closed state.
-        m_controls.setSignOutEnabled(false);
+        emit socketClosing();
         m_session.closeSocket();
         break;
     case SocketState::Error:
         m_session.nextServer();
         m_session.enterSignedOutState();
-        m_controls.setSignInEnabled(true);
+        emit socketFailed();
         m_session.closeSocket();
         m_session.setManualSignOut(false);
         m_session.reconnectIfWanted();

@@ -6,7 +6,6 @@
 
 class ChatSink;
 class IrcSession;
-class LobbyControls;
 class ProcessCheck;
 class Prompter;
 class Roster;
@@ -18,8 +17,8 @@ class StatusMonitor : public QObject {
 public:
     static constexpr int kIntervalMs = 1000;
 
-    StatusMonitor(IrcSession &session, Roster &roster, ProcessCheck &processCheck, LobbyControls &controls, ChatSink &chat,
-                  Prompter &prompter, QObject *parent = nullptr);
+    StatusMonitor(IrcSession &session, Roster &roster, ProcessCheck &processCheck, ChatSink &chat, Prompter &prompter,
+                  QObject *parent = nullptr);
 
     void start();
     // One tick of `timerStatus`. Never throws: a failure abandons the tick with the error line and report.
@@ -34,12 +33,23 @@ public:
     void setGta2RunSecondsForTest(qint32 seconds) { m_gta2RunSeconds = seconds; }
 
 signals:
+    // Each tick while a click's lock holds the games list; then once when the lock lets go.
+    void gamesListLocked();
+    void gamesListUnlocked();
+    // Each tick of a signed-in session while GTA2 runs.
+    void gta2Running();
     // Each tick of a signed-in session while GTA2 is not running: no hosted game can be up.
     void gta2NotRunning();
     // GTA2 ended while the user hosted: the game is to be withdrawn.
     void hostedGameEnded();
     // GTA2 was seen running and has ended.
     void gta2Ended();
+    // Each tick the link is closed outside a sign-out by decision; whether a sign-in is under way.
+    void socketClosed(bool signInPending);
+    // The server closed the link; this side finishes closing.
+    void socketClosing();
+    // The link failed: the session is signed out and moves to the next server.
+    void socketFailed();
 
 private:
     void releaseGamesList();
@@ -51,7 +61,6 @@ private:
     IrcSession &m_session;
     Roster &m_roster;
     ProcessCheck &m_processCheck;
-    LobbyControls &m_controls;
     ChatSink &m_chat;
     Prompter &m_prompter;
     QTimer m_timerStatus;

@@ -3,7 +3,6 @@
 #include "alerts.h"
 #include "common/chat_sink.h"
 #include "common/country_table.h"
-#include "common/lobby_controls.h"
 #include "common/lobby_error.h"
 #include "common/local_player.h"
 #include "game_announcement.h"
@@ -46,13 +45,13 @@ struct LobbyProtocol::Notice {
     bool toChannel = false;
 };
 
-LobbyProtocol::LobbyProtocol(Channel channel, Alerts &alerts, ChatSink &chat, LobbyControls &controls, UserSide user, HostLookups lookups)
-    : m_session(channel.session)
+LobbyProtocol::LobbyProtocol(Channel channel, Alerts &alerts, ChatSink &chat, UserSide user, HostLookups lookups, QObject *parent)
+    : QObject(parent)
+    , m_session(channel.session)
     , m_roster(channel.roster)
     , m_games(channel.games)
     , m_alerts(alerts)
     , m_chat(chat)
-    , m_controls(controls)
     , m_settings(user.settings)
     , m_player(user.player)
     , m_processCheck(user.processCheck)
@@ -408,7 +407,7 @@ void LobbyProtocol::advertiseHostedGame()
     if (!m_session.isLoginComplete())
         return;
     try {
-        m_controls.setCreateGameEnabled(false);
+        emit hostedGameAnnouncing();
         const QString &code = m_player.countryCode();
         const int countryRow = code.isEmpty() ? 0 : std::max(0, m_countries.rowForCode(code));
         GameEntry own;
@@ -440,7 +439,7 @@ void LobbyProtocol::advertiseHostedGame()
 
 void LobbyProtocol::withdrawHostedGame()
 {
-    m_controls.setCreateGameEnabled(false);
+    emit hostedGameWithdrawing();
     m_games.removeGame(m_session.currentNick());
     m_hostedGame.setGameAnnounced(false);
     if (m_session.isLoginComplete())

@@ -19,7 +19,6 @@ class CountryTable;
 class GamesList;
 class Gta2Install;
 class IrcSession;
-class LobbyControls;
 class LobbySettingsStore;
 class LocalPlayer;
 class ProcessCheck;
@@ -28,7 +27,9 @@ class Roster;
 // The coded lobby messages inside IRC notices: announcements, closes, statuses, countries and both
 // halves of the join handshake. The dispatcher's notices that are not from NickServ come to
 // handleNotice. Whatever a peer sends changes at most its own games-list row and roster cells.
-class LobbyProtocol {
+class LobbyProtocol : public QObject {
+    Q_OBJECT
+
 public:
     // The channel and its two lists, with the country table their rows name.
     struct Channel {
@@ -45,13 +46,12 @@ public:
         const Gta2Install &gta2;
     };
     // Pings announcing hosts, and looks up those known by name; answers come later, on this thread.
-    // No pinger: no host is pinged. No resolver: a host known by name counts as unresolved.
     struct HostLookups {
         HostPinger &pinger;
         HostNameResolver &resolver;
     };
 
-    LobbyProtocol(Channel channel, Alerts &alerts, ChatSink &chat, LobbyControls &controls, UserSide user, HostLookups lookups);
+    LobbyProtocol(Channel channel, Alerts &alerts, ChatSink &chat, UserSide user, HostLookups lookups, QObject *parent = nullptr);
 
     void handleNotice(const QString &sender, const QString &host, const QString &params);
     // A WHO reply for a lobby user: the granted host's address while a join waits for it, otherwise
@@ -111,6 +111,11 @@ public:
     // Starts GTA2 to join at the stored join address.
     void setJoinLauncher(std::function<void(const QString &address)> launcher) { m_joinLauncher = std::move(launcher); }
 
+signals:
+    // The user's game is about to be announced (again), or withdrawn: no second game can be created meanwhile.
+    void hostedGameAnnouncing();
+    void hostedGameWithdrawing();
+
 private:
     struct Notice;
     void gameAnnouncement(const Notice &notice);
@@ -135,7 +140,6 @@ private:
     GamesList &m_games;
     Alerts &m_alerts;
     ChatSink &m_chat;
-    LobbyControls &m_controls;
     LobbySettingsStore &m_settings;
     LocalPlayer &m_player;
     ProcessCheck &m_processCheck;

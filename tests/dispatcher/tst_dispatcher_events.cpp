@@ -1,7 +1,6 @@
 // The dispatcher on its own, built from the IRC layer without a lobby: which server lines become
 // which of its events for the game directory, in order, and which stay inside the IRC session.
 #include "common/country_table.h"
-#include "common/lobby_controls.h"
 #include "common/local_player.h"
 #include "irc/chat_log.h"
 #include "irc/dispatcher.h"
@@ -22,12 +21,11 @@ struct IrcLayer {
     QTemporaryDir folder;
     LobbySettingsStore settings{folder.path(), nullptr, std::make_unique<MemoryRegistry>(), DataProtector::createDefault(folder.path()), {}};
     LocalPlayer player;
-    LobbyControls controls;
     ChatLog chat;
-    IrcSession session{settings, player, controls, chat};
+    IrcSession session{settings, player, chat};
     CountryTable countries;
     Roster roster{countries};
-    Dispatcher dispatcher{session, roster, chat, controls, settings, player};
+    Dispatcher dispatcher{session, roster, chat, settings, player};
     QStringList events;
 
     IrcLayer()
