@@ -100,7 +100,7 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
                                             installation, Reporting{m_chat, report},
                                             m_createGame->status(), *m_joinRequest, *m_joinLaunch);
     m_settingsEditor = std::make_unique<SettingsEditor>(
-        SettingsEditor::Services{*m_settings, *m_countries, *m_session, *m_gta2, m_player, *m_controlStates, m_chat});
+        SettingsEditor::Services{*m_settings, *m_countries, *m_session, *m_gta2, m_player, m_chat});
     m_face = std::make_unique<LobbyFace>(LobbyFace::Shown{m_chat, m_controls, *m_roster, *m_games, m_window, *m_countries},
                                          LobbyFace::Stored{*m_settings, *m_settingsEditor, *m_alerts, *m_gta2, m_environment.homeFolder},
                                          LobbyFace::Actions{*m_session, *m_commands, *m_gameJoin, *m_createGame, *m_gta2Manager,
@@ -201,6 +201,7 @@ void Lobby::wireControlStates()
 
     connect(m_commands.get(), &ChatCommands::inputCleared, states, &ControlStates::chatInputCleared);
     connect(m_commands.get(), &ChatCommands::nextMessageStarted, states, &ControlStates::nextMessageStarted);
+    connect(m_settingsEditor.get(), &SettingsEditor::nickToShow, states, &ControlStates::showNick);
 }
 
 // What a session filled empties with it; signing out also ends probing and any join in progress. A
@@ -283,8 +284,7 @@ Lobby::StartUpResult Lobby::startUp(const QStringList &arguments)
             emit settingsWanted();
         }
     } catch (const std::exception &e) {
-        m_chat.show(ChatColour::Black, QStringLiteral("Error during startup:") + failureText(e) + QLatin1Char(' ')
-                    + QString::number(errorNumber(e)) + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
+        m_chat.show(ChatColour::Black, failureMessage(QStringLiteral("Error during startup:%1 %3 Line: %2"), e));
         m_status->start();
         m_mapWatcher->start();
         if (m_settings->record().connectOnStartup)
@@ -365,22 +365,10 @@ QString Lobby::readGta2Language()
 // The settings load fills the record and the run-time values it owns; a failure skips its remaining steps.
 void Lobby::loadSettingsRecord()
 {
-    SettingsLoader loader(*m_settings, *m_countries);
     try {
-        const SettingsLoadResult result = loader.load(m_session->serverList(), m_gta2->folder(), SettingsLoader::Gta2NameRead::WhenNoUsername);
-        if (result.serverIndex)
-            m_session->setServerIndex(*result.serverIndex);
-        m_session->setPassword(result.ircPassword);
-        if (result.gta2Folder)
-            m_gta2->setFolder(*result.gta2Folder);
-        if (result.gta2Name)
-            m_gta2->setPlayerName(*result.gta2Name);
-        if (result.countryCode)
-            m_player.setCountryCode(*result.countryCode);
-        m_controlStates->showNick(result.ircName);
+        m_settingsEditor->load(SettingsLoader::Gta2NameRead::WhenNoUsername);
     } catch (const std::exception &e) {
-        m_chat.show(ChatColour::Red, QStringLiteral("error with settings form: ") + failureText(e) + QLatin1Char(' ')
-                    + QString::number(failureLine(e)));
+        m_chat.show(ChatColour::Red, failureMessage(QStringLiteral("error with settings form: %1 %2"), e));
     }
     m_chat.setTimestamps(m_settings->record().timestamps);
 }

@@ -1,24 +1,24 @@
 #include "settings_editor.h"
 
 #include "common/local_player.h"
-#include "core/control_states.h"
 #include "gta2/gta2_install.h"
 #include "irc/chat_log.h"
 #include "irc/irc_session.h"
 #include "platform/kept_gta2_values_text.h"
 #include "settings/lobby_settings_store.h"
 
-SettingsEditor::SettingsEditor(Services services, std::function<QString()> systemCountry)
-    : m_services(services)
+SettingsEditor::SettingsEditor(Services services, std::function<QString()> systemCountry, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
     , m_systemCountry(std::move(systemCountry))
 {
 }
 
-SettingsLoadResult SettingsEditor::load()
+SettingsLoadResult SettingsEditor::load(SettingsLoader::Gta2NameRead gta2NameRead)
 {
     Services &s = m_services;
     SettingsLoader loader(s.store, s.countries, m_systemCountry);
-    const SettingsLoadResult result = loader.load(s.session.serverList(), s.gta2.folder());
+    const SettingsLoadResult result = loader.load(s.session.serverList(), s.gta2.folder(), gta2NameRead);
     if (result.serverIndex)
         s.session.setServerIndex(*result.serverIndex);
     s.session.setPassword(result.ircPassword);
@@ -28,7 +28,7 @@ SettingsLoadResult SettingsEditor::load()
         s.gta2.setPlayerName(*result.gta2Name);
     if (result.countryCode)
         s.player.setCountryCode(*result.countryCode);
-    s.controls.showNick(result.ircName);
+    emit nickToShow(result.ircName);
     return result;
 }
 
@@ -48,9 +48,8 @@ void SettingsEditor::save(const SettingsForm &form)
     s.session.setPassword(run.ircPassword);
     s.player.setCountryCode(run.countryCode);
     s.chat.setTimestamps(s.store.record().timestamps);
-    // Signed in, the caption names the nick in use; otherwise the one the next sign-in asks for.
     if (!s.session.isTcpConnected())
-        s.controls.showNick(run.wantedNick);
+        emit nickToShow(run.wantedNick);
     if (run.gta2NameKept)
         s.chat.show(ChatColour::Red, keptGta2ValuesText());
 }

@@ -3,10 +3,10 @@
 #include "settings/settings_loader.h"
 #include "settings/settings_saver.h"
 
+#include <QObject>
 #include <functional>
 
 class ChatLog;
-class ControlStates;
 class CountryTable;
 class Gta2Install;
 class IrcSession;
@@ -18,7 +18,9 @@ class LocalPlayer;
 // at once (the wanted nick, the server, the password, the GTA2 folder and name, the country, the time
 // stamps; the alerts read the record). A player name GTA2's registry does not take is kept for it,
 // with one chat line saying so.
-class SettingsEditor {
+class SettingsEditor : public QObject {
+    Q_OBJECT
+
 public:
     struct Services {
         LobbySettingsStore &store;
@@ -26,16 +28,21 @@ public:
         IrcSession &session;
         Gta2Install &gta2;
         LocalPlayer &player;
-        ControlStates &controls;
         ChatLog &chat;
     };
     // `systemCountry`: as SettingsLoader takes it (empty: the platform's).
-    explicit SettingsEditor(Services services, std::function<QString()> systemCountry = {});
+    explicit SettingsEditor(Services services, std::function<QString()> systemCountry = {}, QObject *parent = nullptr);
 
-    // Throws LobbyError when the store cannot be read as far as the load goes.
-    SettingsLoadResult load();
+    // Throws LobbyError when the store cannot be read as far as the load goes; what was read by then
+    // has been handed on. At start-up GTA2's player name is read only when no nick is stored.
+    SettingsLoadResult load(SettingsLoader::Gta2NameRead gta2NameRead = SettingsLoader::Gta2NameRead::Always);
     // Throws LobbyError (26001 for a value the lobby's own settings refuse); what was stored before stays stored.
     void save(const SettingsForm &form);
+
+signals:
+    // The nick the caption should name: the stored one at the load, the wanted one after an OK while
+    // signed out (signed in, the caption names the nick in use).
+    void nickToShow(const QString &nick);
 
 private:
     void applyFirstValues(const SettingsRunValues &run);
