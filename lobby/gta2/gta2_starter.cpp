@@ -90,9 +90,8 @@ void Gta2Starter::reportHostFailure(const std::exception &e)
 {
     // Nothing was started, so there is no window to wait for.
     m_finder.stop();
-    const QString line = QString::number(failureLine(e));
-    m_chat.show(ChatColour::Black, QStringLiteral("Error during host function: ") + failureText(e) + QStringLiteral(", Line: ") + line);
-    m_report(QStringLiteral("Error during host function: ") + failureText(e) + QLatin1Char(' ') + line);
+    m_chat.show(ChatColour::Black, failureMessage(QStringLiteral("Error during host function: %1, Line: %2"), e));
+    m_report(failureMessage(QStringLiteral("Error during host function: %1 %2"), e));
 }
 
 void Gta2Starter::join(const QString &address, const QString &comment, std::function<void(const ActionResult &)> done)
@@ -145,8 +144,8 @@ void Gta2Starter::join(const QString &address, const QString &comment, std::func
 
 void Gta2Starter::reportJoinFailure(const std::exception &e)
 {
-    m_chat.show(ChatColour::Black, QStringLiteral("Error joining: ") + failureText(e));
-    m_report(QStringLiteral("Error joining: ") + failureText(e) + QLatin1Char(' ') + QString::number(failureLine(e)));
+    m_chat.show(ChatColour::Black, failureMessage(QStringLiteral("Error joining: %1"), e));
+    m_report(failureMessage(QStringLiteral("Error joining: %1 %2"), e));
     emit joinFailed();
 }
 

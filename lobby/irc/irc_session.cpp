@@ -139,10 +139,9 @@ void IrcSession::startSignIn()
         // Without GTA2 the check asks for its folder; a cancelled question ends the attempt quietly.
         m_hooks.checkGame([this](bool found) { continueSignIn(found); });
     } catch (const std::exception &e) {
-        const QString text = failureText(e);
-        m_chat.show(ChatColour::Red, text == QLatin1String("Path not found")
+        m_chat.show(ChatColour::Red, failureText(e) == QLatin1String("Path not found")
                     ? QStringLiteral("GTA2 folder was not found!")
-                    : QStringLiteral("Error connecting: ") + text + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
+                    : failureMessage(QStringLiteral("Error connecting: %1 Line: %2"), e));
         emit signInAbandoned();
     }
 }
@@ -177,7 +176,7 @@ void IrcSession::startConnecting()
         m_socket->connectToHost(hostOf(entry), quint16(port));
         emit connecting();
     } catch (const std::exception &e) {
-        m_chat.show(ChatColour::Red, QStringLiteral("Error connecting: ") + failureText(e) + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
+        m_chat.show(ChatColour::Red, failureMessage(QStringLiteral("Error connecting: %1 Line: %2"), e));
         emit signInAbandoned();
     }
 }
@@ -254,9 +253,8 @@ qsizetype IrcSession::processBytes(QByteArrayView bytes, const std::function<boo
         };
         return m_splitter.feed(bytes, onLine, onOverlong);
     } catch (const std::exception &e) {
-        const QString n = QString::number(failureLine(e));
-        m_chat.show(ChatColour::Black, QStringLiteral("error during data arrival: ") + n + QLatin1Char(' ') + failureText(e));
-        const QString report = m_reports.admit(QStringLiteral("DA") + n + QLatin1Char(' ') + n);
+        m_chat.show(ChatColour::Black, failureMessage(QStringLiteral("error during data arrival: %2 %1"), e));
+        const QString report = m_reports.admit(failureMessage(QStringLiteral("DA%2 %2"), e));
         if (!report.isNull())
             m_outgoing.pushIfIdle(lineBytes(QStringLiteral("PRIVMSG GTA2LBBOT :") + report));
         signOut();

@@ -79,7 +79,7 @@ void StatusMonitor::tick()
             return;
         watchSocket();
     } catch (const std::exception &e) {
-        const QString text = QStringLiteral("Network status timer error: Line ") + QString::number(failureLine(e)) + QLatin1Char(' ') + failureText(e);
+        const QString text = failureMessage(QStringLiteral("Network status timer error: Line %2 %1"), e);
         m_chat.show(ChatColour::Black, text);
         m_session.reportError(text);
     }

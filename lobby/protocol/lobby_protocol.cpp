@@ -232,7 +232,7 @@ void LobbyProtocol::hostResolved(const QString &nick, quint64 request, const QSt
             pingHost(nick, request, address);
         }
     } catch (const std::exception &e) {
-        const QString text = QStringLiteral("Error while showing a host's ping: ") + failureText(e);
+        const QString text = failureMessage(QStringLiteral("Error while showing a host's ping: %1"), e);
         m_chat.show(ChatColour::Red, text);
         m_session.reportError(text);
     }
@@ -274,9 +274,8 @@ void LobbyProtocol::hostPingAnswered(const QString &nick, quint64 request, QStri
         m_games.upsertGame(entry);
         m_games.resort();
     } catch (const std::exception &e) {
-        const QString text = QStringLiteral("Error while showing a host's ping: ") + failureText(e);
-        m_chat.show(ChatColour::Red, text);
-        m_session.reportError(text + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
+        m_chat.show(ChatColour::Red, failureMessage(QStringLiteral("Error while showing a host's ping: %1"), e));
+        m_session.reportError(failureMessage(QStringLiteral("Error while showing a host's ping: %1 Line: %2"), e));
     }
 }
 
@@ -431,9 +430,8 @@ void LobbyProtocol::advertiseHostedGame()
         m_hostedGame.setGameAnnounced(true);
         m_session.send(announcementLine(m_session.channelName()));
     } catch (const std::exception &e) {
-        const QString text = QStringLiteral("Error during advertise hosted game: ") + failureText(e);
-        m_chat.show(ChatColour::Red, text);
-        m_session.reportError(text + QStringLiteral(" Line: ") + QString::number(failureLine(e)));
+        m_chat.show(ChatColour::Red, failureMessage(QStringLiteral("Error during advertise hosted game: %1"), e));
+        m_session.reportError(failureMessage(QStringLiteral("Error during advertise hosted game: %1 Line: %2"), e));
     }
 }
 

@@ -611,7 +611,7 @@ void MainWindow::openHelpFile()
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
             throw LobbyError(QStringLiteral("no program opens text files"));
     } catch (const std::exception &e) {
-        const QString text = QStringLiteral("notepad or gta2lb.txt not found: ") + failureText(e);
+        const QString text = failureMessage(QStringLiteral("notepad or gta2lb.txt not found: %1"), e);
         m_face.chat().show(ChatColour::Black, text);
         m_face.reportError(text);
     }
