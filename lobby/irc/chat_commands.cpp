@@ -85,7 +85,7 @@ QString ChatCommands::send(const QString &original)
         }
         return QString();
     } catch (const std::exception &e) {
-        const QString text = QStringLiteral("Error during Chat_Click(): ") + failureText(e) + QStringLiteral(" - Line: ") + QString::number(failureLine(e));
+        const QString text = failureMessage(QStringLiteral("Error during Chat_Click(): %1 - Line: %2"), e);
         m_chat.show(ChatColour::Red, text);
         m_session.reportError(text);
         return original;
