@@ -114,7 +114,8 @@ struct World {
     Gta2Install gta2{settings, player, chat, prompter, *places, settingsFolder};
     Roster roster{*countries};
     GamesList games{*countries};
-    Alerts alerts{settings, session, window, *countries, chat};
+    SilentSound sound;
+    Alerts alerts{settings, session, window, *countries, chat, sound};
     Answers answers;
     QueuedPinger pinger{answers};
     QueuedResolver resolver{answers};
@@ -123,7 +124,6 @@ struct World {
     explicit World(uint8_t scene)
         : processes((scene & Gta2Running) != 0)
     {
-        alerts.setSoundPlayer(std::make_unique<SilentSound>());
         LobbySettings &record = settings.record();
         record.pingHostEnabled = (scene & PingHosts) ? 1 : 0;
         if (scene & AlertLocations) {

@@ -27,6 +27,7 @@
 #include "platform/system_settings_registry.h"
 #include "protocol/alerts.h"
 #include "protocol/games_list.h"
+#include "protocol/lazy_alert_sound_player.h"
 #include "protocol/lobby_protocol.h"
 #include "protocol/game_join.h"
 #include "protocol/join_launch.h"
@@ -76,7 +77,9 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     m_session = std::make_unique<IrcSession>(*m_settings, m_player, m_chat, std::move(sessionHooks));
     m_roster = std::make_unique<Roster>(*m_countries);
     m_games = std::make_unique<GamesList>(*m_countries);
-    m_alerts = std::make_unique<Alerts>(*m_settings, *m_session, m_window, *m_countries, m_chat);
+    // A lobby that never sounds an alert never loads the sound module.
+    m_soundPlayer = m_environment.soundPlayer ? std::move(m_environment.soundPlayer) : std::make_unique<LazyAlertSoundPlayer>();
+    m_alerts = std::make_unique<Alerts>(*m_settings, *m_session, m_window, *m_countries, m_chat, *m_soundPlayer);
     m_protocol = std::make_unique<LobbyProtocol>(LobbyProtocol::Channel{*m_session, *m_roster, *m_games, *m_countries}, *m_alerts, m_chat,
                                                  LobbyProtocol::UserSide{*m_settings, m_player, *m_recentProcessCheck, *m_gta2},
                                                  LobbyProtocol::HostLookups{*m_pinger, *m_resolver});

@@ -12,6 +12,7 @@
 #include "platform/registry_backend.h"
 #include "platform/shell_launcher.h"
 #include "platform/window_driver.h"
+#include "protocol/alert_sound_player.h"
 
 #include <QObject>
 #include <QStringList>
@@ -59,6 +60,7 @@ struct LobbyEnvironment {
     std::unique_ptr<Gta2Places> gta2Places;        // null: the platform's
     std::unique_ptr<HostPinger> pinger;            // null: the platform's
     std::unique_ptr<HostNameResolver> resolver;    // null: the system's
+    std::unique_ptr<AlertSoundPlayer> soundPlayer; // null: the alert sound module, loaded on the first sound
     std::function<qint64()> steadyClockMs;         // null: the system's steady clock
 };
 
@@ -146,6 +148,7 @@ private:
     // /dns and the host pings.
     std::unique_ptr<HostPinger> m_pinger;
     std::unique_ptr<HostNameResolver> m_resolver;
+    std::unique_ptr<AlertSoundPlayer> m_soundPlayer;
     std::unique_ptr<LobbySettingsStore> m_settings;
     std::unique_ptr<Gta2Install> m_gta2;
     std::unique_ptr<IrcSession> m_session;

@@ -4,7 +4,7 @@
 #include "common/country_table.h"
 #include "common/window_state.h"
 #include "irc/irc_session.h"
-#include "lazy_alert_sound_player.h"
+#include "protocol/alert_sound_player.h"
 #include "settings/lobby_settings_store.h"
 
 namespace {
@@ -36,12 +36,13 @@ constexpr qsizetype kTipLength = 63;
 } // namespace
 
 Alerts::Alerts(LobbySettingsStore &settings, const IrcSession &session, const WindowState &window, const CountryTable &countries,
-               ChatSink &chat)
+               ChatSink &chat, AlertSoundPlayer &player)
     : m_settings(settings)
     , m_session(session)
     , m_window(window)
     , m_countries(countries)
     , m_chat(chat)
+    , m_player(player)
 {
 }
 
@@ -148,7 +149,7 @@ void Alerts::alertPrivateMessage()
 void Alerts::playAlertSound(const QString &path)
 {
     // A sound that cannot be played is not reported.
-    player().play(path);
+    m_player.play(path);
 }
 
 void Alerts::startFlashing(const QString &tip)
@@ -172,25 +173,7 @@ void Alerts::setTrayTip(const QString &tip)
     emit trayTipChanged(m_trayTip);
 }
 
-void Alerts::setSoundPlayer(std::unique_ptr<AlertSoundPlayer> player)
-{
-    m_player = std::move(player);
-}
-
 void Alerts::setBeep(std::function<void()> beep)
 {
-    m_beep = std::move(beep);
-    if (auto *lazyPlayer = dynamic_cast<LazyAlertSoundPlayer *>(m_player.get()))
-        lazyPlayer->setBeep(m_beep);
-}
-
-// Made on first use: a lobby that never sounds an alert never opens the audio output.
-AlertSoundPlayer &Alerts::player()
-{
-    if (!m_player) {
-        auto lazyPlayer = std::make_unique<LazyAlertSoundPlayer>();
-        lazyPlayer->setBeep(m_beep);
-        m_player = std::move(lazyPlayer);
-    }
-    return *m_player;
+    m_player.setBeep(std::move(beep));
 }

@@ -18,8 +18,9 @@ class Alerts : public QObject {
     Q_OBJECT
 
 public:
+    // `player` plays the sounds (the lobby's: the alert sound module, loaded on the first sound).
     Alerts(LobbySettingsStore &settings, const IrcSession &session, const WindowState &window, const CountryTable &countries,
-           ChatSink &chat);
+           ChatSink &chat, AlertSoundPlayer &player);
     ~Alerts() override;
 
     void alertGameAnnounced(const QString &nick, const QString &code);
@@ -42,8 +43,6 @@ public:
     // Muted: sounds are off while GTA2 runs as a guest and the user asked for that.
     bool muted() const;
 
-    // Replaces the sound output (tests use a recording one). Null: the lazily loaded Qt Multimedia player.
-    void setSoundPlayer(std::unique_ptr<AlertSoundPlayer> player);
     // The platform's default beep for sounds that cannot be played; the UI provides it.
     void setBeep(std::function<void()> beep);
 
@@ -53,7 +52,6 @@ signals:
     void trayTipChanged(const QString &tip);
 
 private:
-    AlertSoundPlayer &player();
     QString locationText(const QString &location) const;
 
     LobbySettingsStore &m_settings;
@@ -61,8 +59,7 @@ private:
     const WindowState &m_window;
     const CountryTable &m_countries;
     ChatSink &m_chat;
-    std::unique_ptr<AlertSoundPlayer> m_player;
-    std::function<void()> m_beep;
+    AlertSoundPlayer &m_player;
     QString m_trayTip;
     bool m_flashing = false;
 };

@@ -17,7 +17,7 @@ public:
     ~LazyAlertSoundPlayer() override;
 
     void play(const QString &path) override;
-    void setBeep(std::function<void()> beep) { m_beep = std::move(beep); }
+    void setBeep(std::function<void()> beep) override { m_beep = std::move(beep); }
     // Whether a sound has loaded the module.
     bool isModuleLoaded() const { return m_player != nullptr; }
 

@@ -11,7 +11,7 @@ public:
     ~PlaySoundAlertPlayer() override;
 
     void play(const QString &path) override;
-    void setBeep(std::function<void()> beep) { m_beep = std::move(beep); }
+    void setBeep(std::function<void()> beep) override { m_beep = std::move(beep); }
 
 private:
     std::function<void()> m_beep;

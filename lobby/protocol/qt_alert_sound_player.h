@@ -17,7 +17,7 @@ public:
     ~QtAlertSoundPlayer() override;
 
     void play(const QString &path) override;
-    void setBeep(std::function<void()> beep) { m_beep = std::move(beep); }
+    void setBeep(std::function<void()> beep) override { m_beep = std::move(beep); }
 
 private:
     void beep();

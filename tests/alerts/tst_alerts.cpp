@@ -38,10 +38,10 @@ private slots:
         // The locations as the settings dialog stores them: country codes, read back by the settings load.
         m_harness->presetSetting(QStringLiteral("Location1"), QStringLiteral("NL"));
         m_harness->presetSetting(QStringLiteral("Location2"), QStringLiteral("SI"));
+        m_played.clear();
+        m_harness->soundPlayer = std::make_unique<RecordingPlayer>(&m_played);
         Lobby &lobby = m_harness->create();
         SettingsLoader(lobby.settings(), lobby.countries()).load(lobby.session().serverList());
-        m_played.clear();
-        alerts().setSoundPlayer(std::make_unique<RecordingPlayer>(&m_played));
         LobbySettings &s = settings();
         s.alert(AlertKind::Location1).soundFile = QStringLiteral("loc1.wav");
         s.alert(AlertKind::Location2).soundFile = QStringLiteral("loc2.wav");

@@ -48,6 +48,7 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     environment.hamachi = std::move(hamachi);
     environment.pinger = std::move(pinger);
     environment.resolver = std::move(resolver);
+    environment.soundPlayer = std::move(soundPlayer);
     gta2Registry = nullptr;
     if (realGta2Registry) {
         environment.gta2Registry = std::move(realGta2Registry);

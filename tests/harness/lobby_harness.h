@@ -60,6 +60,8 @@ public:
     // Handed to the next create() (null: the system's ICMP pinger and resolver).
     std::unique_ptr<HostPinger> pinger;
     std::unique_ptr<HostNameResolver> resolver;
+    // Handed to the next create() (null: the alert sound module).
+    std::unique_ptr<AlertSoundPlayer> soundPlayer;
     // Handed to the next create() (null: the platform's own), so that no test works the machine's real
     // windows, starts real programs or asks the real Wine for a map order by accident; the pointers
     // stay valid while the lobby lives.

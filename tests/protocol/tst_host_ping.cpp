@@ -44,10 +44,10 @@ private slots:
             auto resolver = std::make_unique<FakeHostNameResolver>();
             m_resolver = resolver.get();
             harness.resolver = std::move(resolver);
+            harness.soundPlayer = std::make_unique<RecordingPlayer>(&m_played);
         });
         QVERIFY(m_f->signIn());
         m_played.clear();
-        lobby().alerts().setSoundPlayer(std::make_unique<RecordingPlayer>(&m_played));
         LobbySettings &settings = lobby().settings().record();
         settings.pingHostEnabled = 1;
         settings.pingLimit = QStringLiteral("150");

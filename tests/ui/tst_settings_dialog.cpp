@@ -97,10 +97,10 @@ public:
     {
         for (auto [name, value] : stored)
             harness.presetSetting(name, value.replace(QStringLiteral("%HOME%"), harness.homeFolder()));
+        harness.soundPlayer = std::make_unique<RecordingPlayer>(&played);
         Lobby &l = harness.create();
         l.session().setServer(1, QStringLiteral("irc.two.example (Netherlands)"));
         harness.gta2Registry->write(RegRoot::LocalMachine, kGta2NetworkKey, QStringLiteral("PlayerName"), {RegType::Sz, QStringLiteral("Ped")});
-        l.alerts().setSoundPlayer(std::make_unique<RecordingPlayer>(&played));
         window = std::make_unique<MainWindow>(l.face());
         window->show();
         QApplication::setActiveWindow(window.get());
