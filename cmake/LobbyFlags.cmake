@@ -1,6 +1,11 @@
 # Compile flags shared by every target of the lobby: link lobby_flags and nothing else is needed.
 add_library(lobby_flags INTERFACE)
 target_compile_options(lobby_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
+# The program's own code (targets with LOBBY_OWN_CODE set, not tests or tools) also warns when a
+# conversion may change a value. GCC only: clang's -Wconversion also counts every sign change, which
+# Qt's int sizes turn into noise.
+target_compile_options(lobby_flags INTERFACE
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<BOOL:$<TARGET_PROPERTY:LOBBY_OWN_CODE>>>:-Wconversion>)
 if(LOBBY_WERROR)
   target_compile_options(lobby_flags INTERFACE -Werror)
 endif()

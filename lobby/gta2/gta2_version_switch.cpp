@@ -75,7 +75,7 @@ QStringList Gta2VersionSwitch::choices() const
 
 int Gta2VersionSwitch::initialChoice(const QStringList &choices, const QString &currentLabel)
 {
-    const int equal = choices.indexOf(currentLabel);
+    const int equal = int(choices.indexOf(currentLabel));
     return equal >= 0 ? equal : int(choices.size()) - 1;
 }
 
