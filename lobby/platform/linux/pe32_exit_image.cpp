@@ -57,7 +57,7 @@ QByteArray Pe32ExitImage::bytes(quint8 exitCode)
     w.u32(0);                   // symbol table
     w.u32(0);                   // symbols
     w.u16(kOptionalHeaderSize);
-    w.u16(0x0103);              // relocations stripped, executable, 32-bit machine
+    w.u16(0x030f);              // executable, 32-bit machine; no relocations, line numbers, symbols or debug data
 
     const quint32 optionalHeader = w.offset();
     w.u16(0x010b);              // PE32

@@ -28,7 +28,15 @@ void readTable(const QString &path, bool tcp, const QSet<quint16> &ports, QHash<
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QList<QByteArray> lines = file.read(kMaxTableBytes).split('\n');
+    // /proc gives no size: read until the end.
+    QByteArray table;
+    while (table.size() < kMaxTableBytes) {
+        const QByteArray chunk = file.read(64 * 1024);
+        if (chunk.isEmpty())
+            break;
+        table += chunk;
+    }
+    const QList<QByteArray> lines = table.split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) { // the first line names the columns
         const QList<QByteArray> fields = lines[i].simplified().split(' ');
         if (fields.size() < 10)
