@@ -15,7 +15,8 @@ struct PortUser {
 };
 
 // Which of `ports` a socket on this machine holds, on any local address, IPv4 or IPv6, and which
-// process holds it: bound UDP sockets, and TCP sockets bound, listening or connected from that port
-// (each keeps another program from binding it). One entry per port, protocol and process, in no
-// particular order. What cannot be read is left out; the look-up never fails.
+// process holds it: bound UDP sockets, and TCP sockets listening or connected from that port (each
+// keeps another program from binding it). A TCP socket bound but neither listening nor connected is
+// not listed by the system's tables and so not found. One entry per port, protocol and process, in
+// no particular order. What cannot be read is left out; the look-up never fails.
 QList<PortUser> localPortUsers(const QList<quint16> &ports);

@@ -55,7 +55,7 @@ private slots:
     void madeUpProc();
 };
 
-enum class Holder { TcpListener, TcpBound, TcpConnectedFrom, Udp, Nobody };
+enum class Holder { TcpListener, TcpConnectedFrom, Udp, Nobody };
 Q_DECLARE_METATYPE(Holder)
 
 void TestPortUsers::realSockets_data()
@@ -66,8 +66,7 @@ void TestPortUsers::realSockets_data()
     const QString v6 = QStringLiteral("::1");
     QTest::newRow("tcp listener") << Holder::TcpListener << v4;
     QTest::newRow("tcp listener on any address, ipv6") << Holder::TcpListener << QStringLiteral("::");
-    // Bound without listening, or a connection from the port: either keeps GTA2 from binding it.
-    QTest::newRow("tcp bound, not listening") << Holder::TcpBound << v4;
+    // A connection from the port keeps GTA2 from binding it as much as a listener does.
     QTest::newRow("tcp connected from the port") << Holder::TcpConnectedFrom << v4;
     QTest::newRow("udp") << Holder::Udp << v4;
     QTest::newRow("udp ipv6") << Holder::Udp << v6;
@@ -90,10 +89,6 @@ void TestPortUsers::realSockets()
     case Holder::TcpListener:
         bound = server.listen(host);
         port = server.serverPort();
-        break;
-    case Holder::TcpBound:
-        bound = tcp.bind(host);
-        port = tcp.localPort();
         break;
     case Holder::TcpConnectedFrom:
         QVERIFY(peer.listen(host));

@@ -17,7 +17,7 @@ namespace {
 // Answers --version; for the trial it makes the prefix as Wine would when it is missing, then reads the
 // program like a loader: a PE32 image for i386 whose entry point is "mov eax, imm32; ret", and ends with
 // that value. Anything else ends with a code the probe does not expect.
-const QByteArray kLoaderScript = R"(#!/bin/sh
+const QByteArray kLoaderScript = R"sh(#!/bin/sh
 [ "$1" = --version ] && { echo "wine-8.0 (stand-in)"; exit 0; }
 case "$WINEDEBUG" in -all*) ;; *) echo "WINEDEBUG not quiet: $WINEDEBUG"; exit 90;; esac
 [ -n "$WINEDLLOVERRIDES" ] || { echo "no WINEDLLOVERRIDES"; exit 90; }
@@ -34,28 +34,28 @@ section=$((pe + 24 + $(u $((pe + 20)) 2)))
 at=$((entry - $(u $((section + 12)) 4) + $(u $((section + 20)) 4)))
 [ "$(u "$at" 1)" = 184 ] && [ "$(u $((at + 5)) 1)" = 195 ] || { echo "no mov eax, imm32; ret at the entry point"; exit 91; }
 exit $(u $((at + 1)) 4)
-)";
+)sh";
 
 // What Debian's wine64 without wine32 prints for a 32-bit program under WINEDEBUG=-all,err+module.
-const QByteArray kWithoutWine32Script = R"(#!/bin/sh
+const QByteArray kWithoutWine32Script = R"sh(#!/bin/sh
 [ "$1" = --version ] && { echo "wine-8.0 (Debian 8.0~repack-4)"; exit 0; }
 echo "Application could not be started, or no application associated with the specified file."
 echo "ShellExecuteEx failed: Internal error."
 echo '0120:err:module:load_wow64_ntdll failed to load L"\\??\\C:\\windows\\syswow64\\ntdll.dll" error c0000135' >&2
 exit 1
-)";
+)sh";
 
 // Writes its process id where the test finds it, then hangs in that process.
-const QByteArray kHangingTrialScript = R"(#!/bin/sh
+const QByteArray kHangingTrialScript = R"sh(#!/bin/sh
 [ "$1" = --version ] && { echo "wine-8.0 (stand-in)"; exit 0; }
 echo $$ > "$HANG_PID_FILE"
 exec sleep 60
-)";
+)sh";
 
-const QByteArray kHangingVersionScript = R"(#!/bin/sh
+const QByteArray kHangingVersionScript = R"sh(#!/bin/sh
 echo $$ > "$HANG_PID_FILE"
 exec sleep 60
-)";
+)sh";
 
 } // namespace
 
@@ -145,8 +145,8 @@ void TestWineProbe::facts()
     const QString prefix = prefixExists ? m_prefix : m_root.filePath(u"no-prefix"_s);
     const QString pidFile = bin + u"/hanging.pid"_s;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The stand-in's own tools (od, sleep, mkdir) stay reachable after it.
-    environment.insert(u"PATH"_s, bin + u":/usr/bin:/bin"_s);
+    // The stand-in's own tools (od, sleep, mkdir) stay reachable after it; without one, PATH holds no wine.
+    environment.insert(u"PATH"_s, script.isEmpty() ? bin : bin + u":/usr/bin:/bin"_s);
     environment.insert(u"HANG_PID_FILE"_s, pidFile);
 
     WineProbe probe(program, prefix, environment);
