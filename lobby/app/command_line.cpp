@@ -14,7 +14,8 @@ struct Option {
     QLatin1StringView help;
 };
 
-// Every option the program takes; the usage text is made from this table.
+// Every option the program takes; the usage text is made from this table. A new option is a row
+// here, its Mode, and the case in LobbyApplication::run that carries it out.
 constexpr std::array kOptions{
     Option{QLatin1StringView("-h"), QLatin1StringView("--help"), CommandLine::Mode::Help,
            QLatin1StringView("show this help and exit")},
