@@ -24,3 +24,12 @@ if(LOBBY_SANITIZE)
   target_compile_options(lobby_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(lobby_flags INTERFACE -fsanitize=address,undefined)
 endif()
+# Optimised Linux builds (the Debian package's) get the hardening Debian builds with: checked libc
+# calls, stack guards and a read-only relocation table bound at start. GCC here makes PIE already.
+# Unoptimised builds are left alone: _FORTIFY_SOURCE needs optimisation and warns without it.
+if(NOT WIN32)
+  set(_lobby_optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+  target_compile_options(lobby_flags INTERFACE
+    "$<${_lobby_optimised}:-D_FORTIFY_SOURCE=2;-fstack-protector-strong>")
+  target_link_options(lobby_flags INTERFACE "$<${_lobby_optimised}:LINKER:-z,relro,-z,now>")
+endif()

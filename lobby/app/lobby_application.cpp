@@ -1,5 +1,6 @@
 #include "lobby_application.h"
 
+#include "app/command_line.h"
 #include "app/lobby_paths.h"
 #include "common/app_info.h"
 #include "common/lobby_home.h"
@@ -11,7 +12,9 @@
 
 #include <QApplication>
 
-int LobbyApplication::run(int &argc, char **argv, ShownHook shown)
+namespace {
+
+int runLobby(int &argc, char **argv, const QStringList &arguments, const LobbyApplication::ShownHook &shown)
 {
     QApplication app(argc, argv);
     // The application name stays the executable's: the lock file compares it with the running
@@ -36,8 +39,6 @@ int LobbyApplication::run(int &argc, char **argv, ShownHook shown)
     prompter.setParentWidget(&window);
     QObject::connect(&lobby, &Lobby::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
     // A join from the command line shows no window; the lobby ends once GTA2 is started or the
     // player has read why not.
     if (lobby.startUp(arguments) == Lobby::StartUpResult::Exit)
@@ -47,4 +48,25 @@ int LobbyApplication::run(int &argc, char **argv, ShownHook shown)
     if (shown)
         shown(&window);
     return QApplication::exec();
+}
+
+} // namespace
+
+// The command line is read before QApplication exists: the options that answer in the terminal work
+// without a display, where QApplication would abort.
+int LobbyApplication::run(int &argc, char **argv, ShownHook shown)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine commandLine(arguments);
+    switch (commandLine.mode()) {
+    case CommandLine::Mode::StartLobby:
+        return runLobby(argc, argv, commandLine.lobbyArguments(), shown);
+    case CommandLine::Mode::Help:
+    case CommandLine::Mode::Version:
+    case CommandLine::Mode::UnknownOption:
+        break;
+    }
+    return commandLine.answer();
 }

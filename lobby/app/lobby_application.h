@@ -5,8 +5,8 @@
 
 class QWidget;
 
-// The lobby program from process start to its end: the single-instance check, the core, the main
-// window, start-up and the event loop. main() only hands over the arguments.
+// The lobby program from process start to its end: the command line, the single-instance check, the
+// core, the main window, start-up and the event loop. main() only hands over the arguments.
 class LobbyApplication {
 public:
     // Runs right after the main window's show(), before the event loop (start-up measurements).
