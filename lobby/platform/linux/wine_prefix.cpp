@@ -26,15 +26,21 @@ QString WinePrefix::choose(const QString &gta2Folder)
     const QString fromEnvironment = qEnvironmentVariable("WINEPREFIX");
     if (!fromEnvironment.isEmpty())
         return QDir::cleanPath(fromEnvironment);
-    QString folder = QDir::cleanPath(QDir::fromNativeSeparators(gta2Folder));
-    if (!gta2Folder.isEmpty() && folder.startsWith(QLatin1Char('/'))) {
-        const QStringList parts = folder.split(QLatin1Char('/'));
-        for (qsizetype i = parts.size() - 1; i > 0; --i) {
-            if (parts[i] == QLatin1String("drive_c"))
-                return parts.mid(0, i).join(QLatin1Char('/'));
-        }
+    const QString prefix = above(gta2Folder);
+    return prefix.isEmpty() ? QDir::homePath() + QStringLiteral("/.wine") : prefix;
+}
+
+QString WinePrefix::above(const QString &gta2Folder)
+{
+    const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(gta2Folder));
+    if (gta2Folder.isEmpty() || !folder.startsWith(QLatin1Char('/')))
+        return {};
+    const QStringList parts = folder.split(QLatin1Char('/'));
+    for (qsizetype i = parts.size() - 1; i > 0; --i) {
+        if (parts[i] == QLatin1String("drive_c"))
+            return parts.mid(0, i).join(QLatin1Char('/'));
     }
-    return QDir::homePath() + QStringLiteral("/.wine");
+    return {};
 }
 
 QString WinePrefix::toUnixPath(const QString &prefix, const QString &windowsPath)

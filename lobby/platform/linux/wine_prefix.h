@@ -7,6 +7,9 @@ class WinePrefix {
 public:
     // WINEPREFIX when set; else the folder holding the "drive_c" above the GTA2 folder; else ~/.wine.
     static QString choose(const QString &gta2Folder);
+    // The prefix a GTA2 folder lies in: the folder holding the innermost "drive_c" above it; empty for a
+    // folder that is not absolute or lies in no "drive_c".
+    static QString above(const QString &gta2Folder);
     // "C:\\Program Files\\GTA2\\gta2.exe" in `prefix` as a Unix path; names are matched without regard
     // to case as Windows does. Empty for a text that is not an absolute drive path.
     static QString toUnixPath(const QString &prefix, const QString &windowsPath);
