@@ -41,7 +41,7 @@ dpkg-query -L "$package" >"$work/files"
 answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 /usr/bin/$package --version) \
   || fail "/usr/bin/$package --version failed"
 [ "$answer" = "Anywhere Lobby $version" ] || fail "--version answered '$answer'"
-for file in GTA2LB.txt anywhere-lobby-sound.so flags/de.gif; do
+for file in GTA2LB.txt anywhere-lobby-sound.so flags/DE.gif; do
   [ -f "/usr/lib/$package/$file" ] || fail "/usr/lib/$package/$file is missing"
 done
 
