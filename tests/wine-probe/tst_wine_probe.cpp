@@ -21,6 +21,7 @@ const QByteArray kLoaderScript = R"sh(#!/bin/sh
 [ "$1" = --version ] && { echo "wine-8.0 (stand-in)"; exit 0; }
 case "$WINEDEBUG" in -all*) ;; *) echo "WINEDEBUG not quiet: $WINEDEBUG"; exit 90;; esac
 [ -n "$WINEDLLOVERRIDES" ] || { echo "no WINEDLLOVERRIDES"; exit 90; }
+[ -n "$WINEPREFIX" ] || { echo "no WINEPREFIX"; exit 90; }
 mkdir -p "$WINEPREFIX/dosdevices"
 f="$1"
 u() { set -- $(od -An -tu1 -j "$1" -N "$2" "$f"); v=0; m=1; for b; do v=$((v + b * m)); m=$((m * 256)); done; echo $v; }
