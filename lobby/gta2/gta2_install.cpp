@@ -101,6 +101,11 @@ QString Gta2Install::searchFolder()
     return Gta2FolderSearch::find(stored, m_places, m_settings.registry());
 }
 
+QList<Gta2Copy> Gta2Install::copies()
+{
+    return m_places.copies();
+}
+
 // A refused write ends the routine there and tells the user why; the caller carries on. When GTA2's
 // registry cannot be reached at all (no Wine), the user already knows why: one chat line, no box.
 void Gta2Install::writeNetworkSettings(const QString &joinAddress)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/gta2_places.h"
+
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
 
 class ChatSink;
-class Gta2Places;
 class LobbySettingsStore;
 class LocalPlayer;
 class Prompter;
@@ -33,6 +35,8 @@ public:
 
     // The start-up search: the stored folder first, then the usual install places.
     QString searchFolder();
+    // Every copy of GTA2 this system holds (on Linux, one per Wine prefix that holds it).
+    QList<Gta2Copy> copies();
 
     // Before a sign-in: refreshes the version, then makes sure the folder holds gta2.exe, asking for the
     // folder until it does. `answer(false)` when the user cancelled the question.

@@ -230,7 +230,7 @@ void TestWineManagers::find_data()
                                               "The system's Wine is used for this prefix."_s)};
     }
 
-    // All at once: one entry per prefix, the plain ones first taking the managers' builds.
+    // All at once: one entry per prefix, the plain ones first taking the managers' names and builds.
     {
         FakeHome home = folders({u".wine"_s, u"Games/gta2/drive_c/GTA2"_s});
         home.gta2Folder = gta2Folder;
@@ -244,9 +244,9 @@ void TestWineManagers::find_data()
         home << lutrisGame(u"other-3.yml"_s, "game:\n  prefix: HOME/.wine\n  exe: drive_c/GTA2/gta2.exe\n");
         home << playOnLinux(u"GTA2"_s, QByteArray());
         QTest::newRow("managers at once: order and one entry per prefix")
-            << home << QList<WineSetup>{setup(u"WINEPREFIX"_s, u"HOME/link-to-bottle"_s, u"HOME/"_s + kBottles + u"/runners/soda-7.0-9/bin/wine"_s),
-                                        setup(u"~/Games/gta2"_s, gta2, u"HOME/"_s + kLutrisBuilds + u"/lutris-7.2/bin/wine"_s, gta2Folder),
-                                        setup(u"~/.wine"_s, u"HOME/.wine"_s, {}, u"HOME/.wine/drive_c/GTA2/"_s),
+            << home << QList<WineSetup>{setup(u"Bottles: gta2"_s, u"HOME/link-to-bottle"_s, u"HOME/"_s + kBottles + u"/runners/soda-7.0-9/bin/wine"_s),
+                                        setup(u"Lutris: Gta2"_s, gta2, u"HOME/"_s + kLutrisBuilds + u"/lutris-7.2/bin/wine"_s, gta2Folder),
+                                        setup(u"Lutris: Other"_s, u"HOME/.wine"_s, {}, u"HOME/.wine/drive_c/GTA2/"_s),
                                         setup(u"Bottles: other"_s, u"HOME/"_s + kBottles + u"/bottles/other"_s),
                                         setup(u"PlayOnLinux: GTA2"_s, u"HOME/.PlayOnLinux/wineprefix/GTA2"_s)};
     }

@@ -5,11 +5,13 @@
 #include "platform/linux/wine_helper_client.h"
 #include "platform/linux/wine_map_lister.h"
 #include "platform/linux/wine_prefix.h"
+#include "platform/linux/wine_setup_finder.h"
 #include "platform/linux/wine_shell_launcher.h"
 #include "platform/linux/wine_window_driver.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcessEnvironment>
 
 Gta2PlatformFactory::Services Gta2PlatformFactory::create() const
 {
@@ -22,6 +24,11 @@ Gta2PlatformFactory::Services Gta2PlatformFactory::create() const
     options.progress = progress;
     // Wine would make a missing prefix: it is started only for one that exists and holds GTA2.
     options.refusal = [folder](const QString &prefix) { return WineGta2Places::gta2Refusal(prefix, folder ? folder() : QString()); };
+    // A prefix a Wine manager keeps runs with that manager's Wine build.
+    options.setupFor = [folder](const QString &prefix) {
+        return WineSetupFinder::setupOf(prefix, WineSetupFinder::find(QDir::homePath(), QProcessEnvironment::systemEnvironment(),
+                                                                      folder ? folder() : QString()));
+    };
     if (!logFolder.isEmpty())
         options.logFile = QDir(logFolder).filePath(QStringLiteral("wine.log"));
     // One helper (and one line to the user when Wine is missing) for all of them.

@@ -197,9 +197,15 @@ bool WineHelperClient::ensureStarted()
     if (m_helperFailed && !mayRestart())
         return false;
 
-    const QString wine = QStandardPaths::findExecutable(m_options.wineProgram);
+    const WineSetup setup = m_options.setupFor ? m_options.setupFor(wantedPrefix) : WineSetup();
+    if (!setup.problem.isEmpty() && setup.problem != m_setupProblemShown && m_options.notify) {
+        m_setupProblemShown = setup.problem;
+        m_options.notify(setup.problem);
+    }
+    const QString program = setup.wine.isEmpty() ? m_options.wineProgram : setup.wine;
+    const QString wine = QStandardPaths::findExecutable(program);
     if (wine.isEmpty()) {
-        giveUp(QStringLiteral("(\"%1\" was not found.)").arg(m_options.wineProgram));
+        giveUp(QStringLiteral("(\"%1\" was not found.)").arg(program));
         return false;
     }
     if (!QFileInfo(m_options.helperPath).isFile()) {
@@ -210,6 +216,9 @@ bool WineHelperClient::ensureStarted()
     QProcessEnvironment environment = m_options.environment;
     if (!wantedPrefix.isEmpty())
         environment.insert(QStringLiteral("WINEPREFIX"), wantedPrefix);
+    // A manager's Wine build runs with its own server: another build's would refuse its programs.
+    if (!setup.wineServer.isEmpty())
+        environment.insert(QStringLiteral("WINESERVER"), setup.wineServer);
     environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
     environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml,winemenubuilder.exe="));
     helper->setProcessEnvironment(environment);

@@ -2,6 +2,7 @@
 
 #include "common/restart_budget.h"
 #include "platform/action_result.h"
+#include "platform/linux/wine_setup.h"
 
 #include <QByteArray>
 #include <QList>
@@ -40,7 +41,10 @@ public:
         // Asked before Wine is started for a prefix: empty when it may be, else the line telling the
         // user what was looked for (shown once a run; requests get no answer meanwhile). Unset: always.
         std::function<QString(const QString &prefix)> refusal;
-        QString wineProgram = QStringLiteral("wine");
+        QString wineProgram = QStringLiteral("wine"); // found through PATH, for a prefix no manager runs
+        // The setup a prefix belongs to (a Wine manager's, with its own Wine build); unset, or no build
+        // named: wineProgram. A setup's problem is told once a run.
+        std::function<WineSetup(const QString &prefix)> setupFor;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(); // Wine's, before the lobby's own
         int startTimeoutMs = 15000;            // a cold wineserver takes several seconds
         int requestTimeoutMs = 2000;
@@ -132,5 +136,6 @@ private:
     bool m_startedWine = false; // no wineserver ran for the prefix when the helper started
     bool m_unavailable = false;
     bool m_refusalShown = false;
+    QString m_setupProblemShown; // the problem line already told
     bool m_waitShown = false; // the progress line of this start was shown
 };

@@ -23,11 +23,15 @@ QString matchingEntry(const QString &folder, const QString &name)
 
 QString WinePrefix::choose(const QString &gta2Folder)
 {
-    const QString fromEnvironment = qEnvironmentVariable("WINEPREFIX");
-    if (!fromEnvironment.isEmpty())
-        return QDir::cleanPath(fromEnvironment);
+    return choose(gta2Folder, QDir::homePath(), qEnvironmentVariable("WINEPREFIX"));
+}
+
+QString WinePrefix::choose(const QString &gta2Folder, const QString &home, const QString &winePrefix)
+{
+    if (!winePrefix.isEmpty())
+        return QDir::cleanPath(winePrefix);
     const QString prefix = above(gta2Folder);
-    return prefix.isEmpty() ? QDir::homePath() + QStringLiteral("/.wine") : prefix;
+    return prefix.isEmpty() ? home + QStringLiteral("/.wine") : prefix;
 }
 
 QString WinePrefix::above(const QString &gta2Folder)

@@ -7,6 +7,8 @@ class WinePrefix {
 public:
     // WINEPREFIX when set; else the folder holding the "drive_c" above the GTA2 folder; else ~/.wine.
     static QString choose(const QString &gta2Folder);
+    // The same for the given home folder and WINEPREFIX value.
+    static QString choose(const QString &gta2Folder, const QString &home, const QString &winePrefix);
     // The prefix a GTA2 folder lies in: the folder holding the innermost "drive_c" above it; empty for a
     // folder that is not absolute or lies in no "drive_c".
     static QString above(const QString &gta2Folder);

@@ -156,6 +156,8 @@ public:
         Found &found = m_found[*same];
         if (found.plain && !plain && !found.tookManager) {
             found.tookManager = true;
+            // The player knows the prefix by the manager's name for it better than by its path.
+            found.setup.name = setup.name;
             found.setup.wine = setup.wine;
             found.setup.wineServer = setup.wineServer;
             found.setup.problem = setup.problem;
@@ -302,4 +304,21 @@ QList<WineSetup> WineSetupFinder::find(const QString &home, const QProcessEnviro
     addBottles(list, home, QDir::cleanPath(home + QStringLiteral("/.var/app/com.usebottles.bottles/data/bottles")), true);
     addPlayOnLinux(list, home);
     return list.setups();
+}
+
+WineSetup WineSetupFinder::setupOf(const QString &prefix, const QList<WineSetup> &setups)
+{
+    const auto canonical = [](const QString &path) {
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        return resolved.isEmpty() ? QDir::cleanPath(path) : resolved;
+    };
+    const QString wanted = canonical(prefix);
+    for (const WineSetup &setup : setups) {
+        if (canonical(setup.prefix) == wanted)
+            return setup;
+    }
+    WineSetup plain;
+    plain.name = prefix;
+    plain.prefix = QDir::cleanPath(prefix);
+    return plain;
 }
