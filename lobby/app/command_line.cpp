@@ -21,6 +21,9 @@ constexpr std::array kOptions{
            QLatin1StringView("show this help and exit")},
     Option{QLatin1StringView(), QLatin1StringView("--version"), CommandLine::Mode::Version,
            QLatin1StringView("show the version and exit")},
+    Option{QLatin1StringView(), QLatin1StringView("--check"), CommandLine::Mode::Check,
+           QLatin1StringView("check GTA2's setup (Wine, GTA2, its ports, the network), change nothing,\n"
+                             "                  and exit with status 1 when a problem was found")},
 };
 
 const Option *optionNamed(const QString &argument)

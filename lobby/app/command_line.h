@@ -12,6 +12,7 @@ public:
         StartLobby,
         Help,
         Version,
+        Check, // the setup check in the terminal
         UnknownOption,
     };
 

@@ -2,9 +2,11 @@
 
 #include "app/command_line.h"
 #include "app/lobby_paths.h"
+#include "app/setup_check_command.h"
 #include "common/app_info.h"
 #include "common/lobby_home.h"
 #include "core/lobby.h"
+#include "platform/parent_terminal.h"
 #include "platform/process_check.h"
 #include "platform/single_instance.h"
 #include "ui/main_window.h"
@@ -63,10 +65,14 @@ int LobbyApplication::run(int &argc, char **argv, ShownHook shown)
     switch (commandLine.mode()) {
     case CommandLine::Mode::StartLobby:
         return runLobby(argc, argv, commandLine.lobbyArguments(), shown);
+    case CommandLine::Mode::Check:
+        useParentTerminal();
+        return runSetupCheckCommand(argc, argv);
     case CommandLine::Mode::Help:
     case CommandLine::Mode::Version:
     case CommandLine::Mode::UnknownOption:
         break;
     }
+    useParentTerminal();
     return commandLine.answer();
 }

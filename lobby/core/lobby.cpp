@@ -1,5 +1,6 @@
 #include "lobby.h"
 
+#include "check/setup_check.h"
 #include "common/app_info.h"
 #include "common/country_table.h"
 #include "common/lobby_error.h"
@@ -22,6 +23,7 @@
 #include "net/probe_gta2.h"
 #include "platform/cached_process_check.h"
 #include "platform/gta2_platform_factory.h"
+#include "platform/gta2_runtime_check.h"
 #include "platform/process_check.h"
 #include "platform/data_protector.h"
 #include "platform/system_settings_registry.h"
@@ -64,6 +66,7 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     m_gta2Places = m_environment.gta2Places ? std::move(m_environment.gta2Places) : Gta2Places::createDefault();
     m_pinger = m_environment.pinger ? std::move(m_environment.pinger) : HostPinger::createDefault();
     m_resolver = m_environment.resolver ? std::move(m_environment.resolver) : HostNameResolver::createDefault();
+    m_runtimeCheck = m_environment.runtimeCheck ? std::move(m_environment.runtimeCheck) : Gta2RuntimeCheck::createDefault();
     m_settings = std::make_unique<LobbySettingsStore>(m_environment.settingsFolder, createSystemSettingsRegistry(),
                                                       m_environment.gta2Registry ? std::move(m_environment.gta2Registry) : std::move(platform.registry),
                                                       DataProtector::createDefault(m_environment.settingsFolder),
@@ -106,13 +109,19 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
         SettingsEditor::Services{*m_settings, *m_countries, *m_session, *m_gta2, m_player, m_chat});
     m_face = std::make_unique<LobbyFace>(LobbyFace::Shown{m_chat, m_controls, *m_roster, *m_games, m_window, *m_countries},
                                          LobbyFace::Stored{*m_settings, *m_settingsEditor, *m_alerts, *m_gta2, m_environment.homeFolder},
-                                         LobbyFace::Actions{*m_session, *m_commands, *m_gameJoin, *m_createGame, *m_gta2Manager,
+                                         LobbyFace::Actions{*m_session, *m_commands, *m_gameJoin, *m_createGame,
+                                                            LobbyFace::Tools{*m_gta2Manager, [this] { return newSetupCheck(); }},
                                                             [this] { shutDown(); }});
     wireModules();
     wireControlStates();
 }
 
 Lobby::~Lobby() = default;
+
+std::unique_ptr<SetupCheck> Lobby::newSetupCheck()
+{
+    return std::make_unique<SetupCheck>(SetupCheck::Services{*m_gta2, *m_settings, *m_runtimeCheck, *m_hamachi});
+}
 
 void Lobby::wireModules()
 {
@@ -123,6 +132,10 @@ void Lobby::wireModules()
     Alerts *alerts = m_alerts.get();
 
     session->setLineHandler([dispatcher](const QString &line) { dispatcher->processCommand(line); });
+    // A join that failed on this computer: the setup check looks at what may stand in its way.
+    connect(m_starter.get(), &Gta2Starter::joinFailed, this, [this] {
+        m_chat.show(ChatColour::Black, QStringLiteral("Tools > Check GTA2 setup looks at Wine, GTA2, its ports and the network, and says what to fix."));
+    });
     connect(session, &IrcSession::signedOut, this, &Lobby::resetAfterSignOut);
     // A game hosted across an automatic reconnect is announced again once GTA2's session answers.
     connect(session, &IrcSession::loggedIn, this, [this] {

@@ -6,6 +6,7 @@
 #include "irc/chat_log.h"
 #include "net/host_name_resolver.h"
 #include "platform/gta2_places.h"
+#include "platform/gta2_runtime_check.h"
 #include "platform/hamachi_client.h"
 #include "platform/host_pinger.h"
 #include "platform/map_lister.h"
@@ -43,6 +44,7 @@ class ProbeGta2;
 class ProcessCheck;
 class Prompter;
 class Roster;
+class SetupCheck;
 class SettingsEditor;
 class StatusMonitor;
 
@@ -61,6 +63,7 @@ struct LobbyEnvironment {
     std::unique_ptr<HostPinger> pinger;            // null: the platform's
     std::unique_ptr<HostNameResolver> resolver;    // null: the system's
     std::unique_ptr<AlertSoundPlayer> soundPlayer; // null: the alert sound module, loaded on the first sound
+    std::unique_ptr<Gta2RuntimeCheck> runtimeCheck; // null: the platform's (Wine, or DirectPlay)
     std::function<qint64()> steadyClockMs;         // null: the system's steady clock
 };
 
@@ -84,6 +87,8 @@ public:
     void shutDown();
     // What the windows are given of the core.
     LobbyFace &face() { return *m_face; }
+    // A setup check of this computer as the lobby sees it, not yet started.
+    std::unique_ptr<SetupCheck> newSetupCheck();
 
     ChatLog &chat() { return m_chat; }
     LobbyControls &controls() { return m_controls; }
@@ -149,6 +154,7 @@ private:
     std::unique_ptr<HostPinger> m_pinger;
     std::unique_ptr<HostNameResolver> m_resolver;
     std::unique_ptr<AlertSoundPlayer> m_soundPlayer;
+    std::unique_ptr<Gta2RuntimeCheck> m_runtimeCheck;
     std::unique_ptr<LobbySettingsStore> m_settings;
     std::unique_ptr<Gta2Install> m_gta2;
     std::unique_ptr<IrcSession> m_session;

@@ -1,5 +1,6 @@
 #include "lobby_face.h"
 
+#include "check/setup_check.h"
 #include "gta2/create_game.h"
 #include "gta2/gta2_install.h"
 #include "gta2/gta2_manager.h"
@@ -20,6 +21,11 @@ LobbyFace::LobbyFace(Shown shown, Stored stored, Actions actions, QObject *paren
 QString LobbyFace::gta2Folder() const
 {
     return m_stored.gta2.folder();
+}
+
+QList<Gta2Copy> LobbyFace::gta2Copies() const
+{
+    return m_stored.gta2.copies();
 }
 
 void LobbyFace::signIn()
@@ -49,7 +55,12 @@ void LobbyFace::clickGame(int row)
 
 void LobbyFace::launchGta2Manager()
 {
-    m_actions.gta2Manager.launch();
+    m_actions.tools.gta2Manager.launch();
+}
+
+std::unique_ptr<SetupCheck> LobbyFace::newSetupCheck() const
+{
+    return m_actions.tools.newSetupCheck();
 }
 
 void LobbyFace::browseForGta2Folder(std::function<void(bool accepted)> done)

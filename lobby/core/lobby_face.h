@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/gta2_places.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Alerts;
 class ChatCommands;
@@ -18,6 +22,7 @@ class LobbyControls;
 class LobbySettingsStore;
 class Roster;
 class SettingsEditor;
+class SetupCheck;
 class WindowState;
 
 // The core as the windows see it: what they show (the chat, the controls, the two lists, the stored
@@ -44,13 +49,18 @@ public:
         Gta2Install &gta2;
         QString homeFolder; // the lobby's own folder, ends with "/"
     };
+    // The Tools menu's programs.
+    struct Tools {
+        Gta2Manager &gta2Manager;
+        std::function<std::unique_ptr<SetupCheck>()> newSetupCheck;
+    };
     // Where the buttons' actions go.
     struct Actions {
         IrcSession &session;
         ChatCommands &commands;
         GameJoin &gameJoin;
         CreateGame &createGame;
-        Gta2Manager &gta2Manager;
+        Tools tools;
         std::function<void()> shutDown;
     };
     LobbyFace(Shown shown, Stored stored, Actions actions, QObject *parent = nullptr);
@@ -68,6 +78,8 @@ public:
     // The create-game window shows what this prepares and launches through it.
     CreateGame &createGame() const { return m_actions.createGame; }
     QString gta2Folder() const;
+    // The copies of GTA2 the player may choose between (several Wine prefixes may hold one).
+    QList<Gta2Copy> gta2Copies() const;
 
     void signIn();
     void signOut();
@@ -78,6 +90,8 @@ public:
     void clickGame(int row);
     // F8.
     void launchGta2Manager();
+    // Tools > Check GTA2 setup: a check not yet started.
+    std::unique_ptr<SetupCheck> newSetupCheck() const;
     // The folder browser; `done` hears whether a folder was chosen and stored.
     void browseForGta2Folder(std::function<void(bool accepted)> done);
     // A fault the user cannot fix, told to the server's error log.

@@ -19,6 +19,7 @@
 #include "ui/edit_menu.h"
 #include "ui/on_screen.h"
 #include "ui/settings_dialog.h"
+#include "ui/setup_check_dialog.h"
 #include "ui/tray_icon.h"
 #include "ui/stored_geometry.h"
 #include "ui/when_exposed.h"
@@ -254,6 +255,8 @@ void MainWindow::buildMenus()
     tools->addAction(QStringLiteral("&Settings..."), QKeySequence(Qt::Key_F4), this, &MainWindow::settingsRequested);
     tools->addAction(QStringLiteral("Launch GTA2 &Manager..."), QKeySequence(Qt::Key_F8), this,
                      &MainWindow::gta2ManagerRequested);
+    QAction *check = tools->addAction(QStringLiteral("&Check GTA2 setup..."), this, &MainWindow::showSetupCheck);
+    check->setObjectName(QStringLiteral("mnuToolsCheckSetup"));
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -615,6 +618,13 @@ void MainWindow::openHelpFile()
         m_face.chat().show(ChatColour::Black, text);
         m_face.reportError(text);
     }
+}
+
+void MainWindow::showSetupCheck()
+{
+    auto *check = new SetupCheckDialog(m_face, this);
+    check->setAttribute(Qt::WA_DeleteOnClose);
+    check->show();
 }
 
 void MainWindow::showAbout()

@@ -96,6 +96,7 @@ private:
     void refreshSortIndicators();
     void openHelpFile();
     void showAbout();
+    void showSetupCheck();
     void openLink(const QUrl &url);
     QSize frameExtra() const;
     void applyRestoredOuterSize();

@@ -116,8 +116,13 @@ void SettingsDialog::build(const FlagImages &flags)
     userGrid->addWidget(label(QStringLiteral("GTA2 &folder:"), m_gta2Folder), 3, 0);
     userGrid->addWidget(m_gta2Folder, 3, 1);
     userGrid->addWidget(folderButton, 3, 2);
-    userGrid->addWidget(label(QStringLiteral("&Where in the world are you?"), m_country), 4, 0, 1, 3);
-    userGrid->addWidget(m_country, 5, 0, 1, 3);
+    // Shown only when several Wine prefixes hold GTA2: picking one puts its folder above.
+    m_gta2Copy = comboBox("cboGTA2Copy");
+    m_gta2CopyLabel = label(QStringLiteral("Wine &prefix:"), m_gta2Copy);
+    userGrid->addWidget(m_gta2CopyLabel, 4, 0);
+    userGrid->addWidget(m_gta2Copy, 4, 1, 1, 2);
+    userGrid->addWidget(label(QStringLiteral("&Where in the world are you?"), m_country), 5, 0, 1, 3);
+    userGrid->addWidget(m_country, 6, 0, 1, 3);
 
     // Display and other settings
     m_netPanel = checkBox("chkNETPANEL", QStringLiteral("Enhance GTA2 network window"));
@@ -224,6 +229,9 @@ void SettingsDialog::build(const FlagImages &flags)
     connect(m_country, &QComboBox::currentIndexChanged, this, [this](int row) { m_location1->setCurrentIndex(row); });
     connect(m_ping, &QLineEdit::textChanged, this, &SettingsDialog::pingEdited);
     connect(folderButton, &QPushButton::clicked, this, &SettingsDialog::chooseGta2Folder);
+    connect(m_gta2Copy, &QComboBox::activated, this, [this](int row) {
+        m_gta2Folder->setText(QDir::toNativeSeparators(m_gta2Copy->itemData(row).toString()));
+    });
     connect(ok, &QPushButton::clicked, this, &SettingsDialog::storeAndClose);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::rejected, this, &QWidget::close);
@@ -265,6 +273,7 @@ void SettingsDialog::load()
         m_mute->setChecked(r.alertSoundMuted);
         m_wordAlert->setText(r.wordAlert);
         m_gta2Folder->setText(QDir::toNativeSeparators(m_face.gta2Folder()));
+        fillGta2Copies();
         m_country->setCurrentIndex(result.countryRow);
         m_location1->setCurrentIndex(result.location1Row);
         m_location2->setCurrentIndex(result.location2Row);
@@ -332,6 +341,21 @@ void SettingsDialog::storeAndClose()
         return;
     }
     close();
+}
+
+void SettingsDialog::fillGta2Copies()
+{
+    const QList<Gta2Copy> copies = m_face.gta2Copies();
+    m_gta2Copy->clear();
+    for (const Gta2Copy &copy : copies) {
+        m_gta2Copy->addItem(copy.name, copy.folder);
+        const QString tip = QDir::toNativeSeparators(copy.folder) + (copy.problem.isEmpty() ? QString() : QLatin1Char('\n') + copy.problem);
+        m_gta2Copy->setItemData(m_gta2Copy->count() - 1, tip, Qt::ToolTipRole);
+    }
+    m_gta2Copy->setCurrentIndex(m_gta2Copy->findData(m_face.gta2Folder()));
+    const bool choice = copies.size() > 1;
+    m_gta2Copy->setVisible(choice);
+    m_gta2CopyLabel->setVisible(choice);
 }
 
 // A folder the browser accepts is stored at once: the dialog then shows the store again, and any

@@ -10,6 +10,7 @@ class FlagImages;
 class LobbyFace;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -39,6 +40,7 @@ private:
     void storeAndClose();
     SettingsForm form() const;
     void chooseGta2Folder();
+    void fillGta2Copies();
     void chooseSound(int row);
     void pingEdited(const QString &text);
 
@@ -51,6 +53,8 @@ private:
     QLineEdit *m_password = nullptr;
     QLineEdit *m_gta2Name = nullptr;
     QLineEdit *m_gta2Folder = nullptr;
+    QComboBox *m_gta2Copy = nullptr;
+    QLabel *m_gta2CopyLabel = nullptr;
     QComboBox *m_country = nullptr;
     QComboBox *m_location1 = nullptr;
     QComboBox *m_location2 = nullptr;

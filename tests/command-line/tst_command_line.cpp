@@ -51,6 +51,7 @@ void CommandLineTest::decides_data()
     QTest::newRow("--help") << QStringList{u"--help"_s} << M::Help << QStringList() << 0 << kUsageStart << u""_s;
     QTest::newRow("-h") << QStringList{u"-h"_s} << M::Help << QStringList() << 0 << kUsageStart << u""_s;
     QTest::newRow("--version") << QStringList{u"--version"_s} << M::Version << QStringList() << 0 << version << u""_s;
+    QTest::newRow("--check") << QStringList{u"--check"_s} << M::Check << QStringList() << 0 << u""_s << u""_s;
     QTest::newRow("--version after an address") << QStringList{u"192.0.2.7"_s, u"--version"_s} << M::Version << QStringList() << 0
                                                  << version << u""_s;
     QTest::newRow("the first option decides") << QStringList{u"--version"_s, u"-h"_s} << M::Version << QStringList() << 0 << version

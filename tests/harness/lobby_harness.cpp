@@ -49,6 +49,8 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     environment.pinger = std::move(pinger);
     environment.resolver = std::move(resolver);
     environment.soundPlayer = std::move(soundPlayer);
+    runtime = dynamic_cast<FakeRuntimeCheck *>(runtimeCheck.get());
+    environment.runtimeCheck = std::move(runtimeCheck);
     gta2Registry = nullptr;
     if (realGta2Registry) {
         environment.gta2Registry = std::move(realGta2Registry);
@@ -86,6 +88,7 @@ Lobby &LobbyHarness::restart()
     windowDriver = std::make_unique<FakeWindowDriver>();
     shellLauncher = std::make_unique<FakeShellLauncher>();
     mapLister = std::make_unique<FakeMapLister>();
+    runtimeCheck = std::make_unique<FakeRuntimeCheck>();
     return create();
 }
 

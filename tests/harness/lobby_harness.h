@@ -4,6 +4,7 @@
 #include "core/lobby.h"
 #include "fake_map_lister.h"
 #include "fake_process_check.h"
+#include "fake_runtime_check.h"
 #include "fake_shell_launcher.h"
 #include "fake_window_driver.h"
 #include "platform/process_check.h"
@@ -68,6 +69,10 @@ public:
     std::unique_ptr<WindowDriver> windowDriver = std::make_unique<FakeWindowDriver>();
     std::unique_ptr<ShellLauncher> shellLauncher = std::make_unique<FakeShellLauncher>();
     std::unique_ptr<MapLister> mapLister = std::make_unique<FakeMapLister>();
+    // Handed to the next create() (null: the platform's own look at Wine), so that no setup check asks
+    // the machine's Wine by accident.
+    std::unique_ptr<Gta2RuntimeCheck> runtimeCheck = std::make_unique<FakeRuntimeCheck>();
+    FakeRuntimeCheck *runtime = nullptr;
     FakeWindowDriver *windows = nullptr;
     FakeShellLauncher *shell = nullptr;
     FakeMapLister *maps = nullptr;

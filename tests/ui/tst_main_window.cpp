@@ -7,6 +7,7 @@
 #include "ui/chat_view.h"
 #include "ui/edit_menu.h"
 #include "ui/main_window.h"
+#include "ui/setup_check_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,11 +15,13 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTreeView>
 #include <QScreen>
 #include <QtTest>
@@ -132,7 +135,7 @@ private slots:
                               QStringLiteral("&Copy\tCtrl+C"), QStringLiteral("&Paste\tCtrl+V"), QStringLiteral("&Delete\tDel"),
                               QStringLiteral("-"), QStringLiteral("Select &All\tCtrl+A")}));
         QCOMPARE(actionTexts(menuNamed(w, QStringLiteral("&Tools"))),
-                 (QStringList{QStringLiteral("&Settings..."), QStringLiteral("Launch GTA2 &Manager...")}));
+                 (QStringList{QStringLiteral("&Settings..."), QStringLiteral("Launch GTA2 &Manager..."), QStringLiteral("&Check GTA2 setup...")}));
         QCOMPARE(actionTexts(menuNamed(w, QStringLiteral("&Help"))),
                  (QStringList{QStringLiteral("GTA2LB.&txt"), QStringLiteral("&About")}));
         QVERIFY(!actionNamed(menuNamed(w, QStringLiteral("&File")), QStringLiteral("Create &Game"))->isEnabled());
@@ -524,6 +527,46 @@ private slots:
         file.close();
         help->trigger();
         QCOMPARE(m_urls.opened, QList<QUrl>{QUrl::fromLocalFile(h.homeFolder() + QStringLiteral("GTA2LB.txt"))});
+    }
+
+    // Tools > Check GTA2 setup from the keyboard: the findings as they come, each problem with its
+    // fix, the count at the end; Copy gives the report as text, Check again runs it anew.
+    void setupCheckFromToolsMenu()
+    {
+        LobbyHarness h;
+        Lobby &lobby = h.create();
+        h.runtime->lines = {SetupCheckLine::problem(QStringLiteral("Wine, 32-bit"), QStringLiteral("Cannot run 32-bit programs."),
+                                                    QStringLiteral("sudo apt-get install wine32:i386"))};
+        MainWindow w(lobby.face());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_T, Qt::AltModifier);
+        QMenu *tools = menuNamed(w, QStringLiteral("&Tools"));
+        QTRY_VERIFY(tools->isVisible());
+        QTest::keyClick(tools, Qt::Key_C);
+        SetupCheckDialog *check = nullptr;
+        QTRY_VERIFY((check = w.findChild<SetupCheckDialog *>()) && check->isVisible());
+        auto *summary = check->findChild<QLabel *>(QStringLiteral("lblSetupCheckSummary"));
+        auto *report = check->findChild<QTextBrowser *>(QStringLiteral("txtSetupCheck"));
+        auto *again = check->findChild<QPushButton *>(QStringLiteral("cmdCheckAgain"));
+        QTRY_VERIFY(summary->text().endsWith(QStringLiteral("problems found.")));
+        QVERIFY(again->isEnabled());
+        const QString shown = report->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("PROBLEM  Wine, 32-bit: Cannot run 32-bit programs.")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("Fix: sudo apt-get install wine32:i386")));
+        QVERIFY(shown.contains(QStringLiteral("gta2.exe:")));
+
+        QTest::mouseClick(check->findChild<QPushButton *>(QStringLiteral("cmdCopySetupCheck")), Qt::LeftButton);
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY(copied.startsWith(QStringLiteral("PROBLEM  Wine, 32-bit: Cannot run 32-bit programs.\n         Fix: sudo apt-get install wine32:i386\n")));
+        QVERIFY(copied.endsWith(summary->text() + QLatin1Char('\n')));
+
+        h.runtime->lines = {SetupCheckLine::ok(QStringLiteral("Wine, 32-bit"), QStringLiteral("Runs 32-bit programs."))};
+        QTest::mouseClick(again, Qt::LeftButton);
+        QTRY_VERIFY(again->isEnabled());
+        QTRY_VERIFY(report->toPlainText().startsWith(QStringLiteral("OK  Wine, 32-bit: Runs 32-bit programs.")));
+        QCOMPARE(h.runtime->askedFolders.size(), 2);
+        QVERIFY(!report->toPlainText().contains(QStringLiteral("Cannot run")));
     }
 
     void closeRunsShutdownAndStoresTheLayout()

@@ -15,6 +15,7 @@
 #include "ui/create_game_window.h"
 #include "ui/main_window.h"
 #include "ui/settings_dialog.h"
+#include "ui/setup_check_dialog.h"
 #include "ui/ui_prompter.h"
 
 #include <QAbstractButton>
@@ -156,7 +157,7 @@ void WindowsFitTextTest::fits_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("font"); // empty: the desktop's default
     for (const QString &font : {QString(), u"DejaVu Sans,11"_s})
-        for (const QString &window : {u"main"_s, u"create game"_s, u"settings"_s, u"about"_s, u"password question"_s, u"Hamachi question"_s})
+        for (const QString &window : {u"main"_s, u"create game"_s, u"settings"_s, u"about"_s, u"setup check"_s, u"password question"_s, u"Hamachi question"_s})
             QTest::newRow(qPrintable(window + u", "_s + (font.isEmpty() ? u"default font"_s : font))) << window << font;
 }
 
@@ -197,6 +198,12 @@ void WindowsFitTextTest::fits()
         own = std::make_unique<AboutDialog>(u"https://anywherelobby.example.org"_s, &main);
         own->show();
         checked = own.get();
+    } else if (window == u"setup check"_s) {
+        own = std::make_unique<SetupCheckDialog>(lobby.face(), &main);
+        own->show();
+        checked = own.get();
+        auto *summary = checked->findChild<QLabel *>(u"lblSetupCheckSummary"_s);
+        QTRY_VERIFY(summary->text().endsWith(u"found."_s));
     } else if (window == u"password question"_s) {
         prompter.askPassword(u"Anywhere Lobby - Game is locked"_s, u"What's the password?"_s, {});
         QTRY_VERIFY((checked = openedDialog()));
