@@ -98,8 +98,8 @@ void SetupCheck::checkNetworkSettings()
     const QString key = Gta2NetworkSettings::networkKey();
     const auto protocol = registry.read(RegRoot::LocalMachine, key, QStringLiteral("UseProtocold"));
     if (m_services.settings.gta2Registry().unavailable()) {
-        add({SetupCheckLine::problem(kNetworkSettings, QStringLiteral("GTA2's registry cannot be read."),
-                                     QStringLiteral("See the Wine lines above."))});
+        // Its cause (no Wine, no prefix holding GTA2) is a line above already.
+        add({SetupCheckLine::note(kNetworkSettings, QStringLiteral("GTA2's registry cannot be reached until the problems above are fixed."))});
         return;
     }
     if (!protocol) {

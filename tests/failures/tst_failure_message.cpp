@@ -1,5 +1,6 @@
 #include "common/lobby_error.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <stdexcept>
 
@@ -22,6 +23,7 @@ private slots:
                                         << "Network status timer error: Line @ Overflow";
         QTest::newRow("error number") << "Error during startup:%1 %3 Line: %2" << "refused" << 26001
                                       << "Error during startup:refused 26001 Line: @";
+        QTest::newRow("the text alone") << "Error joining: %1" << "Wine is not installed" << 0 << "Error joining: Wine is not installed";
         QTest::newRow("markers in the failure's text stay") << "KeepMaps() error: %1 Line: %2" << "50%2 of %1 maps %3" << 0
                                                             << "KeepMaps() error: 50%2 of %1 maps %3 Line: @";
     }
@@ -31,6 +33,8 @@ private slots:
         QFETCH(QString, description);
         QFETCH(int, number);
         QFETCH(QString, expected);
+        // A pattern that leaves a part out is no mistake: nothing to warn about.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         try {
             throw LobbyError(description, number);
         } catch (const std::exception &e) {

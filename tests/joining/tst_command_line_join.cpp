@@ -58,8 +58,8 @@ void CommandLineJoinTest::joinsAndEnds()
     QCOMPARE(lobby.player().joinAddress(), address);
     QCOMPARE(harness.prompter.asked.filter(u"inform: "_s), told.isEmpty() ? QStringList() : QStringList{told});
     // A start that failed on this computer points at the setup check.
-    QCOMPARE(harness.chatContains(u"Tools > Check GTA2 setup looks at Wine, GTA2, its ports and the network, and says what to fix."_s),
-             !shellFailure.isEmpty());
+    QCOMPARE(harness.chatTexts().filter(u"Tools > Check GTA2 setup looks at Wine, GTA2, its ports and the network, and says what to fix."_s).size(),
+             shellFailure.isEmpty() ? 0 : 1);
     if (!gta2Present)
         return;
     QCOMPARE(harness.shell->opened.size(), 1);

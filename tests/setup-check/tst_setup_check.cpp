@@ -52,7 +52,7 @@ private slots:
         QTest::newRow("nothing written yet") << u""_s << u"NOTE GTA2's network settings"_s;
         QTest::newRow("written for a join") << u"join"_s << u"OK GTA2's network settings: TCP/IP, last aimed at 192.0.2.7."_s;
         QTest::newRow("another protocol") << u"ipx"_s << u"PROBLEM GTA2's network settings"_s;
-        QTest::newRow("registry gone") << u"gone"_s << u"PROBLEM GTA2's network settings"_s;
+        QTest::newRow("registry gone") << u"gone"_s << u"NOTE GTA2's network settings: GTA2's registry cannot be reached until the problems above are fixed."_s;
         QTest::newRow("netpanel on, missing") << u"netpanel"_s << u"NOTE GTA2's network settings | PROBLEM netpanel"_s;
         QTest::newRow("netpanel on, present") << u"netpanel exe"_s << u"NOTE GTA2's network settings | OK netpanel"_s;
     }
