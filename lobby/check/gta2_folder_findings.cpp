@@ -51,7 +51,9 @@ SetupCheckLine mapLine(const QString &folder)
                                     QStringLiteral("Hosting and joining put the game's map among those GTA2 lists; to see others in "
                                                    "GTA2's own list, move some maps out of the data folder."));
     }
-    return SetupCheckLine::ok(kMaps, QStringLiteral("%1 maps in data (GTA2 lists up to %2).").arg(count).arg(kGta2MapLimit));
+    return SetupCheckLine::ok(kMaps, QStringLiteral("%1 in data (GTA2 lists up to %2).")
+                                         .arg(count == 1 ? QStringLiteral("1 map") : QStringLiteral("%1 maps").arg(count))
+                                         .arg(kGta2MapLimit));
 }
 
 SetupCheckLine writableLine(const QString &folder)

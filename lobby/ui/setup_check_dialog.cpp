@@ -71,7 +71,8 @@ SetupCheckDialog::~SetupCheckDialog() = default;
 void SetupCheckDialog::runCheck()
 {
     m_report->clear();
-    m_summary->setText(QStringLiteral("Checking..."));
+    // Starting Wine for its 32-bit trial takes a while.
+    m_summary->setText(QStringLiteral("Checking... this may take up to half a minute."));
     m_again->setEnabled(false);
     m_check = m_face.newSetupCheck();
     connect(m_check.get(), &SetupCheck::lineFound, this, &SetupCheckDialog::showLine);

@@ -38,10 +38,12 @@ void writeFile(const QString &path, const QByteArray &bytes, bool program = fals
         QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
 }
 
-// A prefix as Wine leaves it (its drive links folder), with gta2.exe where GTA2's installer puts it.
+// A prefix as Wine leaves it (its drive links folder and registry), with gta2.exe where GTA2's
+// installer puts it.
 void makePrefix(const QString &prefix, bool withGta2 = true)
 {
     QVERIFY(QDir().mkpath(prefix + u"/dosdevices"_s));
+    writeFile(prefix + u"/system.reg"_s, "WINE REGISTRY Version 2\n");
     if (withGta2)
         writeFile(prefix + u"/drive_c/Program Files/Rockstar Games/GTA2/gta2.exe"_s, "MZ");
 }
