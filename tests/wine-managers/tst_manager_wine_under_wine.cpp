@@ -7,6 +7,8 @@
 #include "platform/linux/wine_setup_finder.h"
 #include "wine_env.h"
 
+#include "written_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -19,17 +21,6 @@ namespace {
 QString binary(const QString &name)
 {
     return qEnvironmentVariable("LOBBY_BINARY_DIR") + u"/bin/"_s + name;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes, bool program = false)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    if (program)
-        QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
 }
 
 // A Wine build in `bin` whose programs note each call (program, prefix, server) in `log`, then run

@@ -4,6 +4,8 @@
 #include "check/setup_check_text.h"
 #include "platform/linux/wine_runtime_check.h"
 
+#include "written_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -26,17 +28,6 @@ const QByteArray kWithoutWine32Script = R"sh(#!/bin/sh
 echo "it looks like wine32 is missing, you should install it." >&2
 exit 1
 )sh";
-
-void writeFile(const QString &path, const QByteArray &bytes, bool program = false)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    if (program)
-        QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
-}
 
 // A prefix as Wine leaves it (its drive links folder and registry), with gta2.exe where GTA2's
 // installer puts it.

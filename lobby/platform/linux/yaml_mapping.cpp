@@ -1,5 +1,7 @@
 #include "yaml_mapping.h"
 
+#include "platform/hex_digit.h"
+
 namespace {
 
 bool isBlank(char c)
@@ -24,17 +26,6 @@ bool isBlankOrComment(QByteArrayView text)
 {
     const QByteArrayView rest = trimmedBlanks(text);
     return rest.isEmpty() || rest[0] == '#';
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 struct Quoted {
