@@ -7,6 +7,7 @@
 #include "common/declining_prompter.h"
 #include "common/lobby_home.h"
 #include "core/lobby.h"
+#include "gta2/gta2_install.h"
 #include "platform/process_check.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,13 @@ int runSetupCheckCommand(int &argc, char **argv)
     environment.prompter = &prompter;
     Lobby lobby(std::move(environment));
 
+    // What the lobby would have said in its chat meanwhile (Wine's own troubles) goes to the error output.
+    QObject::connect(&lobby.chat(), &ChatLog::lineAppended, &app, [](const QString &line) {
+        QTextStream(stderr) << line << '\n';
+    });
+    // The folder the lobby's start-up would use: Wine's registry is reached only for a prefix that
+    // holds it.
+    lobby.gta2().setFolder(lobby.gta2().searchFolder());
     const std::unique_ptr<SetupCheck> check = lobby.newSetupCheck();
     QObject::connect(check.get(), &SetupCheck::lineFound, &app, [&out](const SetupCheckLine &line) {
         out << setupCheckText(line) << '\n';

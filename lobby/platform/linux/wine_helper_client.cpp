@@ -223,7 +223,9 @@ bool WineHelperClient::ensureStarted()
     environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml,winemenubuilder.exe="));
     helper->setProcessEnvironment(environment);
     // Wine's services inherit stderr and keep it open: a file, never a pipe.
-    helper->setStandardErrorFile(m_options.logFile.isEmpty() ? QProcess::nullDevice() : m_options.logFile, QIODevice::Append);
+    // A log whose folder is not there (the terminal's check makes none) would keep Wine from starting.
+    const bool logs = !m_options.logFile.isEmpty() && QFileInfo(QFileInfo(m_options.logFile).path()).isDir();
+    helper->setStandardErrorFile(logs ? m_options.logFile : QProcess::nullDevice(), QIODevice::Append);
     helper->setProgram(wine);
     helper->setArguments({m_options.helperPath});
     connect(helper.get(), &QProcess::readyReadStandardOutput, this, &WineHelperClient::readAnswers);

@@ -18,6 +18,12 @@ const QString kInstallWine = QStringLiteral("sudo apt-get install wine wine64 (D
 const QString kInstallWine32 = QStringLiteral("sudo dpkg --add-architecture i386 && sudo apt-get update && sudo apt-get install wine32:i386 "
                                               "(Debian and Ubuntu; other systems: their 32-bit Wine, or a WoW64 Wine build).");
 
+// Wine's words on the finding's one line.
+QString oneLine(const QString &text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(" / "));
+}
+
 QString shown(const QString &path, const QString &home)
 {
     return path == home || path.startsWith(home + QLatin1Char('/')) ? QLatin1Char('~') + path.mid(home.size()) : path;
@@ -52,7 +58,7 @@ SetupCheckLines wineLines(const WineFacts &facts, const WineSetup &setup)
         lines << SetupCheckLine::ok(kBits, QStringLiteral("Runs 32-bit programs, as GTA2 is one."));
         break;
     case WineFacts::Bits32::Missing:
-        lines << SetupCheckLine::problem(kBits, QStringLiteral("Cannot run 32-bit programs, and GTA2 is one.") + (facts.detail.isEmpty() ? QString() : QStringLiteral(" Wine said: ") + facts.detail),
+        lines << SetupCheckLine::problem(kBits, QStringLiteral("Cannot run 32-bit programs, and GTA2 is one.") + (facts.detail.isEmpty() ? QString() : QStringLiteral(" Wine said: ") + oneLine(facts.detail)),
                                          setup.wine.isEmpty() ? kInstallWine32 : QStringLiteral("Pick a Wine build that runs 32-bit programs for this game in %1.").arg(setup.name.section(QLatin1Char(':'), 0, 0)));
         break;
     case WineFacts::Bits32::NoAnswer:
