@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -47,7 +48,9 @@ void SetupCheck::start()
 {
     if (std::exchange(m_started, true))
         return;
-    m_services.runtime.run(gta2Folder(), this, [this](const SetupCheckLines &lines) {
+    // The start-up search reads GTA2's registry: once a check.
+    m_folder = gta2Folder();
+    m_services.runtime.run(m_folder, this, [this](const SetupCheckLines &lines) {
         add(lines);
         checkLocalParts();
     });
@@ -55,8 +58,7 @@ void SetupCheck::start()
 
 void SetupCheck::checkLocalParts()
 {
-    const QString folder = gta2Folder();
-    add(gta2FolderFindings(folder));
+    add(gta2FolderFindings(m_folder));
     checkNetworkSettings();
     if (m_services.settings.text(Setting::NetPanel) == QLatin1String("1")) {
         const QString netpanel = m_services.gta2.lobbyFolder() + QStringLiteral("netpanel.exe");
@@ -80,14 +82,8 @@ const QString kNetworkSettings = QStringLiteral("GTA2's network settings");
 // The address as GTA2 keeps it: UTF-16LE up to a 16-bit zero.
 QString addressOf(const QByteArray &bytes)
 {
-    QString text;
-    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-        const char16_t unit = char16_t(quint8(bytes[i]) | quint8(bytes[i + 1]) << 8);
-        if (unit == 0)
-            break;
-        text += QChar(unit);
-    }
-    return text;
+    const QString text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes);
+    return text.left(text.indexOf(QChar(0)));
 }
 
 } // namespace

@@ -44,6 +44,7 @@ private:
     QString gta2Folder();
 
     Services m_services;
+    QString m_folder; // the GTA2 folder looked at
     SetupCheckLines m_lines;
     bool m_started = false;
 };

@@ -6,7 +6,6 @@
 #include "platform/linux/wine_setup_finder.h"
 
 #include <QDir>
-#include <QPointer>
 
 namespace {
 
