@@ -82,12 +82,9 @@ void TestWineProbe::initTestCase()
     QVERIFY(QDir().mkpath(m_root.filePath(u"tmp"_s)));
     m_oldTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(m_root.filePath(u"tmp"_s)));
-    // An existing prefix, as far as the probe looks, and one Wine is still making (no system.reg yet).
+    // An existing prefix, as far as the probe looks.
     m_prefix = m_root.filePath(u"prefix"_s);
     QVERIFY(QDir().mkpath(m_prefix + u"/dosdevices"_s));
-    QFile systemReg(m_prefix + u"/system.reg"_s);
-    QVERIFY(systemReg.open(QIODevice::WriteOnly));
-    QVERIFY(QDir().mkpath(m_root.filePath(u"half-made/dosdevices"_s)));
 }
 
 void TestWineProbe::cleanupTestCase()
@@ -102,7 +99,7 @@ void TestWineProbe::facts_data()
 {
     QTest::addColumn<QByteArray>("script");  // the stand-in "wine"; empty: none on PATH
     QTest::addColumn<QString>("program");    // what the probe is told to run
-    QTest::addColumn<QString>("prefixState"); // "made", "half-made" (drive links, no system.reg) or "none"
+    QTest::addColumn<bool>("prefixExists");
     QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("version");
     QTest::addColumn<WineFacts::Bits32>("bits32");
@@ -111,21 +108,18 @@ void TestWineProbe::facts_data()
 
     using B = WineFacts::Bits32;
     const QString wine = u"wine"_s;
-    QTest::newRow("runs a 32-bit program") << kLoaderScript << wine << u"made"_s << true << u"wine-8.0 (stand-in)"_s << B::Runs << QString() << false;
-    QTest::newRow("without wine32") << kWithoutWine32Script << wine << u"made"_s << true << u"wine-8.0 (Debian 8.0~repack-4)"_s << B::Missing
+    QTest::newRow("runs a 32-bit program") << kLoaderScript << wine << true << true << u"wine-8.0 (stand-in)"_s << B::Runs << QString() << false;
+    QTest::newRow("without wine32") << kWithoutWine32Script << wine << true << true << u"wine-8.0 (Debian 8.0~repack-4)"_s << B::Missing
                                     << u"syswow64\\ntdll.dll"_s << false;
     // Wine would make the missing prefix: the trial is left out, and the stand-in's mkdir never runs.
-    QTest::newRow("prefix does not exist") << kLoaderScript << wine << u"none"_s << true << u"wine-8.0 (stand-in)"_s << B::NotTried
+    QTest::newRow("prefix does not exist") << kLoaderScript << wine << false << true << u"wine-8.0 (stand-in)"_s << B::NotTried
                                            << u"does not exist"_s << false;
-    // Wine would finish making it: the trial is left out too.
-    QTest::newRow("prefix half made") << kLoaderScript << wine << u"half-made"_s << true << u"wine-8.0 (stand-in)"_s << B::NotTried
-                                      << u"has not finished making"_s << false;
-    QTest::newRow("not installed") << QByteArray() << wine << u"made"_s << false << QString() << B::NotTried << u"\"wine\" was not found"_s << false;
-    QTest::newRow("path that is not there") << QByteArray() << u"/nonexistent/bin/wine"_s << u"made"_s << false << QString() << B::NotTried
+    QTest::newRow("not installed") << QByteArray() << wine << true << false << QString() << B::NotTried << u"\"wine\" was not found"_s << false;
+    QTest::newRow("path that is not there") << QByteArray() << u"/nonexistent/bin/wine"_s << true << false << QString() << B::NotTried
                                             << u"/nonexistent/bin/wine"_s << false;
-    QTest::newRow("trial hangs") << kHangingTrialScript << wine << u"made"_s << true << u"wine-8.0 (stand-in)"_s << B::NoAnswer
+    QTest::newRow("trial hangs") << kHangingTrialScript << wine << true << true << u"wine-8.0 (stand-in)"_s << B::NoAnswer
                                  << u"within 1 s; it was stopped"_s << true;
-    QTest::newRow("version hangs") << kHangingVersionScript << wine << u"made"_s << true << QString() << B::NotTried
+    QTest::newRow("version hangs") << kHangingVersionScript << wine << true << true << QString() << B::NotTried
                                    << u"did not answer within 1 s"_s << true;
 }
 
@@ -133,7 +127,7 @@ void TestWineProbe::facts()
 {
     QFETCH(QByteArray, script);
     QFETCH(QString, program);
-    QFETCH(QString, prefixState);
+    QFETCH(bool, prefixExists);
     QFETCH(bool, found);
     QFETCH(QString, version);
     QFETCH(WineFacts::Bits32, bits32);
@@ -149,7 +143,7 @@ void TestWineProbe::facts()
         stand.close();
         QVERIFY(stand.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
-    const QString prefix = prefixState == u"made"_s ? m_prefix : m_root.filePath(prefixState == u"half-made"_s ? u"half-made"_s : u"no-prefix"_s);
+    const QString prefix = prefixExists ? m_prefix : m_root.filePath(u"no-prefix"_s);
     const QString pidFile = bin + u"/hanging.pid"_s;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The stand-in's own tools (od, sleep, mkdir) stay reachable after it; without one, PATH holds no wine.

@@ -181,14 +181,6 @@ void WineProbe::versionEnded(bool ended, int exitCode, const QString &output)
         finish();
         return;
     }
-    // A prefix Wine has not finished making (no system.reg yet) would be finished by the trial.
-    if (!QFileInfo(m_prefix + QStringLiteral("/system.reg")).isFile()) {
-        m_facts.detail = QStringLiteral("Wine has not finished making the prefix \"%1\" (it has no system.reg), so the 32-bit trial was left out "
-                                        "(Wine would have finished it)")
-                             .arg(m_prefix);
-        finish();
-        return;
-    }
     startTrial();
 }
 
