@@ -1,4 +1,5 @@
-// Arbitrary bytes from the "server" through the receive path and the dispatcher. The first byte picks
+// Arbitrary bytes from the "server" through the receive path and the dispatcher, capability and SASL
+// replies included. The first byte picks
 // how the rest is cut into data events, so lines split across events are covered too.
 #include "common/declining_prompter.h"
 #include "core/lobby.h"
@@ -29,12 +30,14 @@ struct World {
         lobby->session().setServer(0, QStringLiteral("127.0.0.1 (fuzz)"));
     }
 
-    // Each input starts from a signed-in user called Tester who has not yet seen the name list.
+    // Each input starts from a signed-in user called Tester who has not yet seen the name list, in the
+    // middle of the capability talk that may carry a SASL sign-in.
     void reset()
     {
         IrcSession &session = lobby->session();
         session.enterSignedOutState();
         session.resetRegistrationForTest(QStringLiteral("Tester"), QStringLiteral("client.example"));
+        session.capNegotiation().begin(QStringLiteral("Tester"), QStringLiteral("secret"), true);
         lobby->protocol().cancelJoinLookup();
         lobby->chat().clear();
     }

@@ -77,7 +77,7 @@ Lobby::Lobby(LobbyEnvironment environment, QObject *parent)
     IrcSession::Hooks sessionHooks;
     sessionHooks.checkGame = [gta2 = m_gta2.get()](std::function<void(bool)> answer) { gta2->checkBeforeSignIn(std::move(answer)); };
     sessionHooks.gameVersionCode = [gta2 = m_gta2.get()] { return gta2->versionCode(); };
-    m_session = std::make_unique<IrcSession>(*m_settings, m_player, m_chat, std::move(sessionHooks));
+    m_session = std::make_unique<IrcSession>(*m_settings, m_player, m_chat, std::move(sessionHooks), m_environment.extraTlsAuthorities);
     m_roster = std::make_unique<Roster>(*m_countries);
     m_games = std::make_unique<GamesList>(*m_countries);
     // A lobby that never sounds an alert never loads the sound module.

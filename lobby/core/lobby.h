@@ -15,7 +15,9 @@
 #include "platform/window_driver.h"
 #include "protocol/alert_sound_player.h"
 
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -65,6 +67,8 @@ struct LobbyEnvironment {
     std::unique_ptr<AlertSoundPlayer> soundPlayer; // null: the alert sound module, loaded on the first sound
     std::unique_ptr<Gta2RuntimeCheck> runtimeCheck; // null: the platform's (Wine, or DirectPlay)
     std::function<qint64()> steadyClockMs;         // null: the system's steady clock
+    // Certificate authorities trusted for TLS besides the system's: the test network's own. Empty for players.
+    QList<QSslCertificate> extraTlsAuthorities;
 };
 
 // The lobby's core and composition root: builds the modules, hands each the collaborators it uses,

@@ -20,6 +20,27 @@ const QString kNickServ = QStringLiteral("NickServ");
 const QString kNickServHint = QStringLiteral("nick, type ") + QChar(2) + QStringLiteral("/msg NickServ");
 const QString kAction = QChar(1) + QStringLiteral("ACTION");
 
+// The words of a line's parameters, the last one being everything after " :" (or a leading ":").
+QStringList ircArguments(const QString &params)
+{
+    QStringList arguments;
+    qsizetype at = 0;
+    while (at < params.size()) {
+        if (params.at(at) == QLatin1Char(' ')) {
+            ++at;
+            continue;
+        }
+        if (params.at(at) == QLatin1Char(':')) {
+            arguments.append(params.mid(at + 1));
+            break;
+        }
+        const qsizetype end = params.indexOf(QLatin1Char(' '), at);
+        arguments.append(params.mid(at, end < 0 ? -1 : end - at));
+        at = end < 0 ? params.size() : end;
+    }
+    return arguments;
+}
+
 // Quits and parts of these are not worth a line: the bot and the "abcd..." probe clients.
 bool isQuietSender(const QString &sender)
 {
@@ -173,6 +194,11 @@ Dispatcher::Dispatcher(IrcSession &session, Roster &roster, ChatSink &chat, Lobb
     add("432", &Dispatcher::onErroneousNick);
     add("433", &Dispatcher::onNickInUse);
     add("352", &Dispatcher::onWhoReply);
+    add("CAP", &Dispatcher::onCap);
+    add("AUTHENTICATE", &Dispatcher::onAuthenticate);
+    add("421", &Dispatcher::onUnknownCommand);
+    for (const char *saslReply : {"900", "901", "902", "903", "904", "905", "906", "907", "908"})
+        add(saslReply, &Dispatcher::onSaslReply);
 }
 
 void Dispatcher::processCommand(const QString &line)
@@ -202,6 +228,11 @@ void Dispatcher::dispatch(const QString &line)
     if (line.startsWith(QLatin1String("ERROR"))) {
         m_chat.show(ChatColour::Red, line.mid(7));
         m_session.nextServer();
+    }
+    // The server's SASL prompt usually comes without a prefix.
+    if (line.startsWith(QLatin1String("AUTHENTICATE "))) {
+        m_session.capNegotiation().onAuthenticate(line.mid(13).trimmed());
+        return;
     }
     if (!line.startsWith(QLatin1Char(':')))
         return;
@@ -449,8 +480,29 @@ void Dispatcher::onTopicReply(const IrcLine &line)
 
 // --- registration ---------------------------------------------------------------------------------
 
+void Dispatcher::onCap(const IrcLine &line)
+{
+    m_session.capNegotiation().onCap(ircArguments(line.params));
+}
+
+void Dispatcher::onAuthenticate(const IrcLine &line)
+{
+    m_session.capNegotiation().onAuthenticate(line.param(1));
+}
+
+void Dispatcher::onSaslReply(const IrcLine &line)
+{
+    m_session.capNegotiation().onSaslReply(line.command.toInt(), ircArguments(line.params).value(1).trimmed());
+}
+
+void Dispatcher::onUnknownCommand(const IrcLine &line)
+{
+    m_session.capNegotiation().onUnknownCommand(line.param(2));
+}
+
 void Dispatcher::onWelcome(const IrcLine &line)
 {
+    m_session.capNegotiation().onWelcome();
     // The welcome text ends in the user's own prefix: what follows its "@" is the host the world sees.
     if (m_session.markWelcomed(line.param(1), line.paramsAfter(QLatin1Char('@'))))
         sendGhost();

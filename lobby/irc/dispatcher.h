@@ -109,6 +109,10 @@ private:
     void onErroneousNick(const IrcLine &line);
     void onNickInUse(const IrcLine &line);
     void onWhoReply(const IrcLine &line);
+    void onCap(const IrcLine &line);
+    void onAuthenticate(const IrcLine &line);
+    void onSaslReply(const IrcLine &line);
+    void onUnknownCommand(const IrcLine &line);
 
     void nickServDialogue(const IrcLine &line);
     void loginComplete();

@@ -6,20 +6,25 @@
 #include "common/local_player.h"
 #include "common/random_int.h"
 #include "common/text_decoding.h"
+#include "irc/certificate_refusal.h"
 #include "settings/lobby_settings_store.h"
 #include "settings/session_setting.h"
 
-#include <QTcpSocket>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <algorithm>
 #include <memory>
 
-IrcSession::IrcSession(LobbySettingsStore &settings, LocalPlayer &player, ChatSink &chat, Hooks hooks, QObject *parent)
+IrcSession::IrcSession(LobbySettingsStore &settings, LocalPlayer &player, ChatSink &chat, Hooks hooks,
+                       QList<QSslCertificate> extraAuthorities, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_player(player)
     , m_chat(chat)
     , m_hooks(std::move(hooks))
-    , m_socket(new QTcpSocket(this))
+    , m_socket(new QSslSocket(this))
+    , m_extraAuthorities(std::move(extraAuthorities))
+    , m_cap(*this, chat)
     , m_outgoing([this](const QByteArray &bytes) { writeLine(bytes); })
     , m_reports([clock = std::make_shared<QElapsedTimer>()] {
         if (!clock->isValid())
@@ -39,22 +44,22 @@ IrcSession::IrcSession(LobbySettingsStore &settings, LocalPlayer &player, ChatSi
         m_chat.show(ChatColour::Red, QStringLiteral("Too many players are waiting for an answer from your lobby at once; some automatic "
                                                     "answers were not sent."));
     });
-    connect(m_socket, &QTcpSocket::connected, this, &IrcSession::onConnected);
-    connect(m_socket, &QTcpSocket::readyRead, this, &IrcSession::onReadyRead);
-    connect(m_socket, &QTcpSocket::disconnected, this, &IrcSession::onDisconnected);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, &IrcSession::onError);
+    // A TLS connection is the player's only once its certificate passed: until then nothing is sent.
+    connect(m_socket, &QSslSocket::connected, this, [this] {
+        if (!m_entry.tls)
+            onConnected();
+    });
+    connect(m_socket, &QSslSocket::encrypted, this, &IrcSession::onConnected);
+    connect(m_socket, &QSslSocket::sslErrors, this, &IrcSession::onSslErrors);
+    connect(m_socket, &QSslSocket::readyRead, this, &IrcSession::onReadyRead);
+    connect(m_socket, &QSslSocket::disconnected, this, &IrcSession::onDisconnected);
+    connect(m_socket, &QSslSocket::errorOccurred, this, &IrcSession::onError);
 }
 
 IrcSession::~IrcSession()
 {
     m_socket->disconnect(this);
     m_socket->abort();
-}
-
-QString IrcSession::hostOf(const QString &entry)
-{
-    const qsizetype blank = entry.indexOf(QLatin1Char(' '));
-    return blank < 0 ? entry : entry.left(blank);
 }
 
 void IrcSession::setCurrentNick(const QString &nick)
@@ -124,6 +129,7 @@ void IrcSession::startSignIn()
         m_channelName = sessionSetting(m_settings, SessionSetting::Channel);
         m_channelKey = sessionSetting(m_settings, SessionSetting::ChannelKey);
         m_port = sessionSetting(m_settings, SessionSetting::Port);
+        m_tlsPort = sessionSetting(m_settings, SessionSetting::TlsPort);
         emit signInStarted();
         m_signInPending = true;
         m_tcpConnected = false;
@@ -161,24 +167,54 @@ void IrcSession::startConnecting()
     try {
         m_signInTimeout.start();
         const QString entry = m_serverList.at(size_t(m_serverIndex));
-        showConnectionProgress(ChatColour::Purple, QStringLiteral("Connecting to server: ") + entry + QStringLiteral(" port ") + m_port);
+        m_entry = ServerEntry::parse(entry);
+        const QString &portSetting = m_entry.tls ? m_tlsPort : m_port;
         bool portOk = false;
-        const uint port = m_port.trimmed().toUInt(&portOk);
-        if (!portOk || port == 0 || port > 65535)
+        const uint port = m_entry.port ? *m_entry.port : portSetting.trimmed().toUInt(&portOk);
+        showConnectionProgress(ChatColour::Purple, QStringLiteral("Connecting to server: ") + entry + QStringLiteral(" port ")
+                               + (m_entry.port ? QString::number(port) : portSetting) + (m_entry.tls ? QStringLiteral(" with TLS") : QString()));
+        if (!m_entry.problem.isEmpty())
+            throw LobbyError(QStringLiteral("This server entry cannot be used: ") + m_entry.problem);
+        if (!m_entry.port && (!portOk || port == 0 || port > 65535))
             throw LobbyError(QStringLiteral("Invalid port number"));
+        if (m_entry.tls && !QSslSocket::supportsSsl())
+            throw LobbyError(QStringLiteral("TLS is not available on this computer (") + QSslSocket::sslLibraryBuildVersionString()
+                             + QStringLiteral(")"));
         m_remoteClosed = false;
         m_errorState = false;
         m_splitter.reset();
         m_inbox.clear();
         m_outgoing.clear();
+        m_cap.reset();
         if (!m_localAddress.isNull())
             m_socket->bind(m_localAddress);
-        m_socket->connectToHost(hostOf(entry), quint16(port));
+        if (m_entry.tls) {
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+            if (!m_extraAuthorities.isEmpty())
+                tls.addCaCertificates(m_extraAuthorities);
+            m_socket->setSslConfiguration(tls);
+            m_socket->connectToHostEncrypted(m_entry.host, quint16(port));
+        } else {
+            m_socket->connectToHost(m_entry.host, quint16(port));
+        }
         emit connecting();
     } catch (const std::exception &e) {
         m_chat.show(ChatColour::Red, failureMessage(QStringLiteral("Error connecting: %1 Line: %2"), e));
         emit signInAbandoned();
     }
+}
+
+void IrcSession::onSslErrors(const QList<QSslError> &errors)
+{
+    const QSslCertificate certificate = m_socket->peerCertificate();
+    // The player's own trust: exactly this certificate, whatever the system thinks of it.
+    if (!m_entry.trustedSha256.isEmpty() && certificateSha256(certificate) == m_entry.trustedSha256) {
+        m_socket->ignoreSslErrors(errors);
+        return;
+    }
+    // The handshake then fails; the status monitor moves on to the next server as after any failure.
+    m_chat.show(ChatColour::Red, certificateRefusalLine(m_entry.host, m_socket->peerPort(), errors, certificate));
 }
 
 void IrcSession::onConnected()
@@ -187,12 +223,14 @@ void IrcSession::onConnected()
     // to acknowledge the line before it).
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_tcpConnected = true;
-    m_reachedHosts.insert(hostOf(m_serverList.at(size_t(m_serverIndex))));
+    m_reachedHosts.insert(m_entry.host);
     m_connectedClock.start();
     m_welcomed = false;
     m_ghostPending = false;
     showConnectionProgress(ChatColour::Purple, QStringLiteral("Logging in"));
     m_signInPending = false;
+    // Asked before registering, so that a server with SASL holds registration until the talk ends.
+    m_cap.begin(m_wantedNick, m_password, m_entry.tls || m_entry.saslWithoutTls);
     send(QStringLiteral("NICK ") + m_wantedNick);
     const QString tag = m_player.behindRouter() ? QStringLiteral(" AnywhereLobby :") + AppInfo::realnameTag() + QStringLiteral(" R")
                                                 : QStringLiteral(" AnywhereLobby :") + AppInfo::realnameTag() + QStringLiteral(" ");
@@ -320,6 +358,7 @@ void IrcSession::signOut()
 void IrcSession::closeSocket()
 {
     m_receivingForTest = false;
+    m_cap.reset();
     m_outgoing.clear();
     m_drainTimer.stop();
     // Closing emits disconnected() at once; that is our own close, not the server's.
@@ -412,8 +451,7 @@ void IrcSession::onError()
     m_errorState = true;
     // A refusal from a server this run has reached before means it is down; only one never reached
     // may be kept away by a firewall, and the hint is given once.
-    const QString host = hostOf(m_serverList.at(size_t(m_serverIndex)));
-    if (error == QAbstractSocket::ConnectionRefusedError && !m_reachedHosts.contains(host) && !m_firewallHintShown) {
+    if (error == QAbstractSocket::ConnectionRefusedError && !m_reachedHosts.contains(m_entry.host) && !m_firewallHintShown) {
         m_firewallHintShown = true;
         m_chat.show(ChatColour::Purple, QStringLiteral("Connection is forcefully rejected - Make sure Anywhere Lobby is allowed in your application firewall"));
     }

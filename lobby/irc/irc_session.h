@@ -1,16 +1,21 @@
 #pragma once
 
 #include "common/chat_colour.h"
+#include "irc/cap_negotiation.h"
 #include "irc/line_sender.h"
 #include "irc/line_splitter.h"
 #include "irc/outgoing_queue.h"
 #include "irc/report_limiter.h"
+#include "irc/server_entry.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
+#include <QList>
 #include <QSet>
+#include <QSslCertificate>
+#include <QSslError>
 #include <QString>
 #include <QTimer>
 #include <array>
@@ -19,9 +24,10 @@
 class ChatSink;
 class LobbySettingsStore;
 class LocalPlayer;
-class QTcpSocket;
+class QSslSocket;
 
-// The one IRC connection and its sign-in: the received bytes turned into lines, sending, signing out,
+// The one IRC connection and its sign-in: plain text or TLS as the server entry asks, the capability
+// talk (and SASL) before registration, the received bytes turned into lines, sending, signing out,
 // the 10-second connection time-out, server rotation and the automatic reconnect. It knows nothing of
 // GTA2 or of the lobby's messages: the game check before a sign-in is a hook, the lines go to a
 // handler, and a sign-out is a signal for the owners of what a session fills.
@@ -64,7 +70,9 @@ public:
         std::function<QString()> gameVersionCode;   // for the USER line; null: "?"
     };
 
-    IrcSession(LobbySettingsStore &settings, LocalPlayer &player, ChatSink &chat, Hooks hooks = {}, QObject *parent = nullptr);
+    // `extraAuthorities` are trusted for TLS besides the system's own (the tests' certificate authority).
+    IrcSession(LobbySettingsStore &settings, LocalPlayer &player, ChatSink &chat, Hooks hooks = {},
+               QList<QSslCertificate> extraAuthorities = {}, QObject *parent = nullptr);
     ~IrcSession() override;
 
     // Sign in (the Sign In button and menu entry, start-up, the automatic reconnect).
@@ -92,8 +100,10 @@ public:
     SocketState socketState() const;
     // Close the socket without sending QUIT.
     void closeSocket();
-    // The host part of a server entry: the text before its first blank.
-    static QString hostOf(const QString &entry);
+    // The entry of the server in use, as read at the last connection.
+    const ServerEntry &serverEntry() const { return m_entry; }
+    // The capability talk of the current connection; the dispatcher hands it the server's replies.
+    CapNegotiation &capNegotiation() { return m_cap; }
 
     // The line consumer (the dispatcher). Runs once per complete line.
     void setLineHandler(std::function<void(const QString &line)> handler) { m_lineHandler = std::move(handler); }
@@ -167,6 +177,7 @@ private:
     void continueSignIn(bool gameFound);
     void startConnecting();
     void onConnected();
+    void onSslErrors(const QList<QSslError> &errors);
     void onReadyRead();
     void onDisconnected();
     void onError();
@@ -182,7 +193,10 @@ private:
     LocalPlayer &m_player;
     ChatSink &m_chat;
     Hooks m_hooks;
-    QTcpSocket *m_socket;
+    QSslSocket *m_socket;
+    QList<QSslCertificate> m_extraAuthorities;
+    ServerEntry m_entry;
+    CapNegotiation m_cap;
     QTimer m_signInTimeout;
     QTimer m_reconnectTimer;
     int m_reconnectAttempts = 0;
@@ -205,6 +219,7 @@ private:
     QString m_channelName = QStringLiteral("#gta2lb");
     QString m_channelKey = QStringLiteral("plinkus");
     QString m_port = QStringLiteral("8067");
+    QString m_tlsPort = QStringLiteral("6697");
     ServerList m_serverList;
     qint16 m_serverIndex = 0;
     QString m_wantedNick;

@@ -6,7 +6,7 @@
 
 class LobbySettingsStore;
 
-// Settings of the program key that no dialog shows (Setting::Channel, ChannelKey, Port, HelpSite,
+// Settings of the program key that no dialog shows (Setting::Channel, ChannelKey, Port, TlsPort, HelpSite,
 // HamachiSite, PlaceholderPassword); each has its default in the settings table and is written only
 // when changed.
 using SessionSetting = Setting;

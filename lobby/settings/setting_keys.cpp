@@ -106,6 +106,7 @@ constexpr SettingKey kKeys[] = {
     programValue(Channel, "IRCChannel", Text, "#gta2lb"),
     programValue(ChannelKey, "IRCChannelKey", Text, "plinkus"),
     programValue(Port, "IRCPort", Number, "8067"),
+    programValue(TlsPort, "IRCTlsPort", Number, "6697"),
     programValue(HelpSite, "HelpSite", Text, "https://anywherelobby.example.org"),
     programValue(HamachiSite, "HamachiSite", Text, "https://vpn.example.net"),
     programValue(PlaceholderPassword, "NickServPlaceholder", Text, "x"),

@@ -54,6 +54,7 @@ enum class Setting {
     Channel,
     ChannelKey,
     Port,
+    TlsPort,
     HelpSite,
     HamachiSite,
     PlaceholderPassword,

@@ -51,6 +51,7 @@ Lobby &LobbyHarness::create(quint16 port, const QString &nick)
     environment.soundPlayer = std::move(soundPlayer);
     runtime = dynamic_cast<FakeRuntimeCheck *>(runtimeCheck.get());
     environment.runtimeCheck = std::move(runtimeCheck);
+    environment.extraTlsAuthorities = tlsAuthorities;
     gta2Registry = nullptr;
     if (realGta2Registry) {
         environment.gta2Registry = std::move(realGta2Registry);

@@ -73,6 +73,8 @@ public:
     // the machine's Wine by accident.
     std::unique_ptr<Gta2RuntimeCheck> runtimeCheck = std::make_unique<FakeRuntimeCheck>();
     FakeRuntimeCheck *runtime = nullptr;
+    // Trusted for TLS besides the system's authorities by the next create(): the test network's own.
+    QList<QSslCertificate> tlsAuthorities;
     FakeWindowDriver *windows = nullptr;
     FakeShellLauncher *shell = nullptr;
     FakeMapLister *maps = nullptr;

@@ -107,7 +107,7 @@ private slots:
 
         QVERIFY(server.waitForClient());
         QVERIFY(!server.waitForLine(QRegularExpression(QStringLiteral("^USER "))).isNull());
-        QCOMPARE(server.received(), (QStringList{QStringLiteral("NICK Tester"), userLine}));
+        QCOMPARE(server.received(), (QStringList{QStringLiteral("CAP LS 302"), QStringLiteral("NICK Tester"), userLine}));
         QCOMPARE(harness.chatTexts(), (QStringList{QStringLiteral("Connecting to server: 127.0.0.1 (test) port ") + QString::number(server.port()),
                                                    QStringLiteral("Logging in")}));
         QVERIFY(lobby.session().isTcpConnected());

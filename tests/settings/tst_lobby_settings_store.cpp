@@ -238,6 +238,7 @@ private slots:
         QTest::newRow("channel") << SessionSetting::Channel << QStringLiteral("IRCChannel") << QStringLiteral("#gta2lb");
         QTest::newRow("key") << SessionSetting::ChannelKey << QStringLiteral("IRCChannelKey") << QStringLiteral("plinkus");
         QTest::newRow("port") << SessionSetting::Port << QStringLiteral("IRCPort") << QStringLiteral("8067");
+        QTest::newRow("TLS port") << SessionSetting::TlsPort << QStringLiteral("IRCTlsPort") << QStringLiteral("6697");
         QTest::newRow("placeholder") << SessionSetting::PlaceholderPassword << QStringLiteral("NickServPlaceholder") << QStringLiteral("x");
     }
     void sessionSettings()
