@@ -229,9 +229,10 @@ void Dispatcher::dispatch(const QString &line)
         m_chat.show(ChatColour::Red, line.mid(7));
         m_session.nextServer();
     }
-    // The server's SASL prompt usually comes without a prefix.
+    // The server's SASL prompt usually comes without a prefix, its argument with or without a colon.
     if (line.startsWith(QLatin1String("AUTHENTICATE "))) {
-        m_session.capNegotiation().onAuthenticate(line.mid(13).trimmed());
+        const QString argument = line.mid(13).trimmed();
+        m_session.capNegotiation().onAuthenticate(argument.startsWith(QLatin1Char(':')) ? argument.mid(1) : argument);
         return;
     }
     if (!line.startsWith(QLatin1Char(':')))

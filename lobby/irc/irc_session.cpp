@@ -186,6 +186,7 @@ void IrcSession::startConnecting()
         m_inbox.clear();
         m_outgoing.clear();
         m_cap.reset();
+        ++m_connectAttempt;
         if (!m_localAddress.isNull())
             m_socket->bind(m_localAddress);
         if (m_entry.tls) {
@@ -213,8 +214,12 @@ void IrcSession::onSslErrors(const QList<QSslError> &errors)
         m_socket->ignoreSslErrors(errors);
         return;
     }
-    // The handshake then fails; the status monitor moves on to the next server as after any failure.
     m_chat.show(ChatColour::Red, certificateRefusalLine(m_entry.host, m_socket->peerPort(), errors, certificate));
+    // The server is given up at once, as a timed-out one is; the socket is left to finish this signal.
+    QTimer::singleShot(0, this, [this, attempt = m_connectAttempt] {
+        if (attempt == m_connectAttempt)
+            moveToNextServer();
+    });
 }
 
 void IrcSession::onConnected()
@@ -423,6 +428,11 @@ void IrcSession::onTimeout()
             return;
     }
     showConnectionProgress(ChatColour::Purple, QStringLiteral("The connection to the server timed out"));
+    moveToNextServer();
+}
+
+void IrcSession::moveToNextServer()
+{
     m_manualSignOut = false;
     m_signInTimeout.stop();
     closeSocket();

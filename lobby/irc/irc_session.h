@@ -182,6 +182,8 @@ private:
     void onDisconnected();
     void onError();
     void onTimeout();
+    // Gives up the server in use: the next one is tried when reconnecting is on.
+    void moveToNextServer();
     void drainInbox();
     // Handles the complete lines of `bytes`; answers how many bytes were taken (fewer when `timeUp`
     // says the slice is over, or the session ended on a line).
@@ -196,6 +198,7 @@ private:
     QSslSocket *m_socket;
     QList<QSslCertificate> m_extraAuthorities;
     ServerEntry m_entry;
+    quint64 m_connectAttempt = 0; // counts the connections begun, so late work can tell its own
     CapNegotiation m_cap;
     QTimer m_signInTimeout;
     QTimer m_reconnectTimer;

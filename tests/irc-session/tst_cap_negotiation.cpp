@@ -45,7 +45,7 @@ private slots:
             << QStringList{u"S: :s CAP * LS :multi-prefix away-notify"_s, u"C: CAP END"_s} << QString();
         QTest::newRow("SASL accepted") << allowed << secret
             << QStringList{u"S: :s CAP * LS :multi-prefix sasl=PLAIN,EXTERNAL"_s, u"C: CAP REQ :sasl"_s, u"S: :s CAP * ACK :sasl"_s,
-                           u"C: AUTHENTICATE PLAIN"_s, u"S: AUTHENTICATE +"_s, u"C: AUTHENTICATE "_s + kPayload,
+                           u"C: AUTHENTICATE PLAIN"_s, u"S: AUTHENTICATE :+"_s, u"C: AUTHENTICATE "_s + kPayload,
                            u"S: :s 900 * Tester!u@h Tester :You are now logged in as Tester"_s, u"S: :s 903 * :SASL authentication successful"_s,
                            u"C: CAP END"_s}
             << QStringLiteral("Signed in to your account with SASL.");
@@ -72,7 +72,7 @@ private slots:
             << QStringList{u"S: :s CAP * LS :sasl=PLAIN"_s, u"C: CAP END"_s} << QString();
         QTest::newRow("payload of exactly one piece ends with +") << allowed << fill(284)
             << QStringList{u"S: :s CAP * LS :sasl"_s, u"C: CAP REQ :sasl"_s, u"S: :s CAP * ACK :sasl"_s, u"C: AUTHENTICATE PLAIN"_s,
-                           u"S: AUTHENTICATE +"_s, u"C: AUTHENTICATE "_s + QString::fromLatin1(QByteArray("Tester\0Tester\0", 14).append(fill(284).toLatin1()).toBase64()),
+                           u"S: :s AUTHENTICATE +"_s, u"C: AUTHENTICATE "_s + QString::fromLatin1(QByteArray("Tester\0Tester\0", 14).append(fill(284).toLatin1()).toBase64()),
                            u"C: AUTHENTICATE +"_s}
             << QString();
         QTest::newRow("welcome before the talk ends") << allowed << secret
