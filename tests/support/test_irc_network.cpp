@@ -117,6 +117,8 @@ bool TestIrcNetwork::readEnvFile()
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         const QString name = line.section(QLatin1Char('='), 0, 0);
         const qint64 value = line.section(QLatin1Char('='), 1).toLongLong();
+        if (!name.isEmpty())
+            m_values.insert(name, line.section(QLatin1Char('='), 1));
         if (name == QLatin1String("IRC_PORT"))
             m_port = quint16(value);
         else if (name == QLatin1String("IRC_FAST_PORT"))
@@ -143,6 +145,22 @@ void TestIrcNetwork::clear()
     m_running = false;
     m_port = m_fastPort = m_ngircdPort = 0;
     m_ircdPid = m_servicesPid = m_ngircdPid = 0;
+    m_values.clear();
+}
+
+quint16 TestIrcNetwork::tlsPort(Certificate certificate) const
+{
+    static const char *const names[] = {"TLS_PORT", "TLS_EXPIRED_PORT", "TLS_WRONG_NAME_PORT", "TLS_UNKNOWN_ISSUER_PORT"};
+    return quint16(m_values.value(QString::fromLatin1(names[int(certificate)])).toUInt());
+}
+
+QString TestIrcNetwork::testAuthorityFile() const { return m_values.value(QStringLiteral("TEST_CA")); }
+
+QString TestIrcNetwork::sha256(Certificate certificate) const
+{
+    if (certificate == Certificate::UnknownIssuer)
+        return m_values.value(QStringLiteral("UNKNOWN_ISSUER_SHA256"));
+    return certificate == Certificate::Good ? m_values.value(QStringLiteral("TLS_SHA256")) : QString();
 }
 
 bool TestIrcNetwork::isRunning() const { return m_running; }

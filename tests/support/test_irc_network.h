@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -18,7 +19,9 @@
 // - port(): ordinary flood limits (after a burst of about ten commands the
 //   server takes about one per second); fastPort(): no throttling;
 // - each client registration takes about a second (the server's own timer);
-// - new clients get user mode +x (cloaked host) like on public networks.
+// - new clients get user mode +x (cloaked host) like on public networks;
+// - TLS ports with a good, an expired, a wrongly named and an unknown issuer's certificate, and SASL
+//   PLAIN through NickServ's accounts (CAP LS shows "sasl").
 //
 // Typical use: a member started in initTestCase with
 //     QVERIFY2(m_network.start(), qPrintable(m_network.errorString()));
@@ -58,6 +61,13 @@ public:
     quint16 port() const;       // ordinary client port
     quint16 fastPort() const;   // client port without flood throttling
     quint16 ngircdPort() const; // 0 unless started with withNgircd
+    // TLS client ports, one for each certificate the network's TLS listeners show; the good one is
+    // made out for localhost and 127.0.0.1 by the test authority, whose certificate is in
+    // testAuthorityFile(). sha256() is the certificate's digest as "AB:CD:…" (Good and UnknownIssuer).
+    enum class Certificate { Good, Expired, WrongName, UnknownIssuer };
+    quint16 tlsPort(Certificate certificate) const;
+    QString testAuthorityFile() const;
+    QString sha256(Certificate certificate) const;
     qint64 ircdPid() const;
     qint64 servicesPid() const;
     qint64 ngircdPid() const;
@@ -87,4 +97,5 @@ private:
     qint64 m_ircdPid = 0;
     qint64 m_servicesPid = 0;
     qint64 m_ngircdPid = 0;
+    QHash<QString, QString> m_values; // everything network.env says
 };

@@ -5,10 +5,19 @@
 #   start-irc-network.sh [--ngircd] [--owner PID [--remove-after-owner]] <workdir>
 #   start-irc-network.sh --restart-ircd <workdir>
 #
-# Configs, logs, pid files and databases go to <workdir>. When the network is
-# up (NickServ answers), <workdir>/network.env holds:
+# Configs, logs, pid files, databases and certificates go to <workdir>. When
+# the network is up (NickServ answers), <workdir>/network.env holds:
 #   IRC_PORT, IRC_FAST_PORT, LINK_PORT, IRCD_PID, SERVICES_PID
+#   TLS_PORT: TLS with a certificate for localhost and 127.0.0.1 from the test
+#     CA in TEST_CA (absolute path of a PEM file); TLS_SHA256 is its SHA-256
+#     fingerprint (AB:CD:... form)
+#   TLS_EXPIRED_PORT, TLS_WRONG_NAME_PORT: TLS with a certificate from the same
+#     CA that has expired, or names only wrong.lobbytest.invalid
+#   TLS_UNKNOWN_ISSUER_PORT: TLS with a certificate for localhost from a CA that
+#     is not in TEST_CA; UNKNOWN_ISSUER_SHA256 is its fingerprint
 #   and with --ngircd: NGIRCD_PORT, NGIRCD_PID
+# All client ports offer SASL PLAIN (CAP sasl) for nicks registered with
+# NickServ; the TLS ports have the IRC_FAST_PORT limits.
 # With --owner PID, a watcher stops the network when that process ends, so a
 # crashed test leaves no daemons behind; with --remove-after-owner too, it
 # then also deletes <workdir> (for temporary directories).
@@ -77,15 +86,17 @@ port_used() { # port [state]
 }
 
 # Ports below the ephemeral range, so outgoing connections never hold them.
+# Sets the named variable rather than printing: in a $(...) subshell the
+# record of ports already handed out would be lost, and two ports could clash.
 declare -A taken=()
-pick_port() {
-  local p
-  for _ in $(seq 1 200); do
+pick_port() { # variable
+  local p try
+  for ((try = 0; try < 200; try++)); do
     p=$((20000 + RANDOM % 12000))
     [ -n "${taken[$p]:-}" ] && continue
     if ! port_used "$p"; then
       taken[$p]=1
-      echo "$p"
+      printf -v "$1" '%s' "$p"
       return 0
     fi
   done
@@ -150,6 +161,10 @@ fill_template() { # template output
       -e "s|@IRC_PORT@|$irc_port|g" \
       -e "s|@IRC_FAST_PORT@|$fast_port|g" \
       -e "s|@LINK_PORT@|$link_port|g" \
+      -e "s|@TLS_PORT@|$tls_port|g" \
+      -e "s|@TLS_EXPIRED_PORT@|$tls_expired_port|g" \
+      -e "s|@TLS_WRONG_NAME_PORT@|$tls_wrong_name_port|g" \
+      -e "s|@TLS_UNKNOWN_ISSUER_PORT@|$tls_unknown_issuer_port|g" \
       -e "s|@LINK_PASSWORD@|$link_password|g" \
       -e "s|@NGIRCD_PORT@|${ngircd_port:-0}|g" \
       -e "s|@RUN_UID@|$run_uid|g" -e "s|@RUN_GID@|$run_gid|g" \
@@ -178,20 +193,94 @@ show_logs() {
 }
 
 start_ircd() {
-  "${run_as[@]}" inspircd --nofork --config "$workdir/inspircd.conf" \
-    </dev/null >>"$workdir/inspircd.out" 2>&1 &
+  # With ssl_gnutls loaded, InspIRCd 3.15 crashes as it exits, after it has
+  # closed every client link (it calls into the module it has just unloaded).
+  # It raises its own core size limit, so without a hard limit of 0 every stop
+  # would leave a core file in the caller's working directory.
+  (
+    ulimit -c 0
+    exec "${run_as[@]}" inspircd --nofork --config "$workdir/inspircd.conf"
+  ) </dev/null >>"$workdir/inspircd.out" 2>&1 &
   ircd_pid=$!
+  local port
   wait_listening "$link_port" "$ircd_pid" 20 && wait_listening "$irc_port" "$ircd_pid" 5 &&
     wait_listening "$fast_port" "$ircd_pid" 5 || {
     log "InspIRCd did not come up"
     return 1
   }
+  # InspIRCd keeps running without a port it could not bind (taken meanwhile by
+  # another program): a missing one fails this attempt, and the next picks anew.
+  for port in "$tls_port" "$tls_expired_port" "$tls_wrong_name_port" "$tls_unknown_issuer_port"; do
+    [ -n "$port" ] || continue # a network.env from before the TLS ports
+    wait_listening "$port" "$ircd_pid" 5 || {
+      log "InspIRCd does not listen on TLS port $port (see inspircd.log)"
+      return 1
+    }
+  done
+}
+
+# The test CA, a second CA the clients are never told about, and a server
+# certificate for each TLS port. EC keys: RSA key generation would slow every
+# start. Each server certificate has its own key, so a client that pins a key
+# or a certificate cannot take one port for another.
+new_key() { # file
+  certtool --generate-privkey --key-type=ecdsa --curve=secp256r1 --no-text \
+    --outfile "$workdir/$1" 2>>"$certtool_log"
+}
+
+new_ca() { # name common-name
+  new_key "$1.key" &&
+    printf 'cn = "%s"\nca\ncert_signing_key\nexpiration_days = 3650\n' "$2" >"$workdir/$1.tmpl" &&
+    certtool --generate-self-signed --load-privkey "$workdir/$1.key" --template "$workdir/$1.tmpl" \
+      --outfile "$workdir/$1.pem" >>"$certtool_log" 2>&1
+}
+
+new_server_certificate() { # name issuer template-lines...
+  local name=$1 issuer=$2
+  shift 2
+  new_key "$name.key" && printf '%s\n' "$@" tls_www_server signing_key >"$workdir/$name.tmpl" &&
+    certtool --generate-certificate --load-privkey "$workdir/$name.key" \
+      --load-ca-certificate "$workdir/$issuer.pem" --load-ca-privkey "$workdir/$issuer.key" \
+      --template "$workdir/$name.tmpl" --outfile "$workdir/$name.pem" >>"$certtool_log" 2>&1
+}
+
+# SHA-256 of a certificate, as AB:CD:...
+fingerprint() { # file
+  local hex pairs=()
+  hex=$(certtool --fingerprint --hash=sha256 --infile "$workdir/$1" 2>>"$certtool_log") || return 1
+  hex=${hex^^}
+  ((${#hex} == 64)) || return 1
+  while [ -n "$hex" ]; do pairs+=("${hex:0:2}"); hex=${hex:2}; done
+  (IFS=:; echo "${pairs[*]}")
+}
+
+make_certificates() {
+  certtool_log="$workdir/certtool.out"
+  local localhost=('cn = "localhost"' 'dns_name = "localhost"' 'ip_address = "127.0.0.1"')
+  : >"$certtool_log"
+  new_ca test-ca "Anywhere Lobby Test CA" &&
+    new_ca other-ca "Anywhere Lobby Unknown CA" &&
+    new_server_certificate tls-good test-ca "${localhost[@]}" 'expiration_days = 365' &&
+    new_server_certificate tls-expired test-ca "${localhost[@]}" \
+      'activation_date = "2020-01-01 00:00:00 UTC"' 'expiration_date = "2020-02-01 00:00:00 UTC"' &&
+    new_server_certificate tls-wrong-name test-ca 'cn = "wrong.lobbytest.invalid"' \
+      'dns_name = "wrong.lobbytest.invalid"' 'expiration_days = 365' &&
+    new_server_certificate tls-unknown-issuer other-ca "${localhost[@]}" 'expiration_days = 365' &&
+    tls_sha256=$(fingerprint tls-good.pem) &&
+    unknown_issuer_sha256=$(fingerprint tls-unknown-issuer.pem) || {
+    log "could not make the TLS certificates:"
+    tail -n 8 "$certtool_log" >&2
+    return 1
+  }
+  rm -f "$workdir"/*.tmpl "$certtool_log"
 }
 
 start_once() {
-  irc_port=$(pick_port) && fast_port=$(pick_port) && link_port=$(pick_port) || return 1
+  pick_port irc_port && pick_port fast_port && pick_port link_port || return 1
+  pick_port tls_port && pick_port tls_expired_port && pick_port tls_wrong_name_port &&
+    pick_port tls_unknown_issuer_port || return 1
   ngircd_port=""
-  if ((with_ngircd)); then ngircd_port=$(pick_port) || return 1; fi
+  if ((with_ngircd)); then pick_port ngircd_port || return 1; fi
   link_password="link-$RANDOM$RANDOM"
 
   rm -f "$workdir/network.env" "$workdir"/*.pid "$workdir"/*.out
@@ -232,6 +321,9 @@ if ((restart_ircd)); then
   [ -f "$env_file" ] || { log "no network.env in $workdir"; exit 1; }
   value() { sed -n "s/^$1=\([0-9]*\)$/\1/p" "$env_file" | head -n 1; }
   irc_port=$(value IRC_PORT) fast_port=$(value IRC_FAST_PORT) link_port=$(value LINK_PORT)
+  tls_port=$(value TLS_PORT) tls_expired_port=$(value TLS_EXPIRED_PORT)
+  tls_wrong_name_port=$(value TLS_WRONG_NAME_PORT)
+  tls_unknown_issuer_port=$(value TLS_UNKNOWN_ISSUER_PORT)
   services_pid=$(value SERVICES_PID)
   old_pid=$(value IRCD_PID)
   if pid_alive "$old_pid" && grep -q inspircd "/proc/$old_pid/comm" 2>/dev/null; then
@@ -258,6 +350,8 @@ if ((restart_ircd)); then
 fi
 
 ircd_pid="" services_pid="" ngircd_pid=""
+# Made afresh on each start (not on --restart-ircd), so the good ones are valid now.
+make_certificates || exit 1
 started=0
 for attempt in 1 2 3; do
   if start_once; then
@@ -277,6 +371,13 @@ env_tmp="$workdir/network.env.tmp"
   echo "LINK_PORT=$link_port"
   echo "IRCD_PID=$ircd_pid"
   echo "SERVICES_PID=$services_pid"
+  echo "TLS_PORT=$tls_port"
+  echo "TLS_EXPIRED_PORT=$tls_expired_port"
+  echo "TLS_WRONG_NAME_PORT=$tls_wrong_name_port"
+  echo "TLS_UNKNOWN_ISSUER_PORT=$tls_unknown_issuer_port"
+  echo "TEST_CA=$workdir/test-ca.pem"
+  echo "TLS_SHA256=$tls_sha256"
+  echo "UNKNOWN_ISSUER_SHA256=$unknown_issuer_sha256"
   if ((with_ngircd)); then
     echo "NGIRCD_PORT=$ngircd_port"
     echo "NGIRCD_PID=$ngircd_pid"
