@@ -3,7 +3,9 @@
 // NickServ password an earlier version left in the clear, keeps it protected by DPAPI in
 // HKEY_CURRENT_USER "Software\Anywhere Lobby" from then on and reads it back on its next start; it
 // shows a peer's game with its flag; and it hosts with GTA2's stand-in through its own Win32 code (no
-// helper), so that a lobby on Linux sees the game once the stand-in answers the probe.
+// helper), so that a lobby on Linux sees the game once the stand-in answers the probe. Over TLS through
+// Windows' own Schannel it takes a certificate the player trusts by its fingerprint and signs in to the
+// account.
 #include "irc_test_client.h"
 #include "standin_record_file.h"
 #include "wine_lobbies.h"
@@ -69,6 +71,7 @@ private slots:
     void keepsItsSettingsInTheRegistry();
     void showsAPeersGameWithItsFlag();
     void hostsWithGta2();
+    void signsInOverTls();
 
 private:
     QString installFolder() const { return m_world.wine.root() + u"/prefix/"_s + kInstallFolder; }
@@ -225,6 +228,25 @@ void WindowsLobbyTest::hostsWithGta2()
     const GameEntry &row = games.at(games.rowOf(kNick));
     QCOMPARE((QStringList{row.locked, row.version, row.country, row.mapDescription, row.mmpFile}),
              (QStringList{u"N"_s, u"10.5"_s, u"Slovenia - SI"_s, u"Bravo"_s, u"10x.mmp"_s}));
+    QVERIFY(run.close());
+}
+
+void WindowsLobbyTest::signsInOverTls()
+{
+    // The test network's authority is no authority to Windows: the player trusts the server's own
+    // certificate by its fingerprint, as the refusal line tells them to.
+    const quint16 tlsPort = m_world.network.tlsPort(TestIrcNetwork::Certificate::Good);
+    QFile servers(m_programFolder + u"servers.ini"_s);
+    QVERIFY(servers.open(QIODevice::WriteOnly));
+    servers.write(u"127.0.0.1:+%1 sha256=%2 (test network, TLS)\r\n"_s.arg(tlsPort).arg(m_world.network.sha256(TestIrcNetwork::Certificate::Good)).toUtf8());
+    servers.close();
+
+    WindowsRun run = startProbe({});
+    const QString signIn = waitForSignIn(*m_watcher);
+    QVERIFY2(signIn.isEmpty(), qPrintable(signIn));
+    // Signed in to the account (330, above) on a connection the server sees as TLS (671).
+    m_watcher->send(u"WHOIS "_s + kNick);
+    QVERIFY(!m_watcher->waitForLine(re(u" 671 Watcher %1 "_s.arg(kNick)), 10000).isEmpty());
     QVERIFY(run.close());
 }
 
