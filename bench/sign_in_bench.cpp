@@ -1,7 +1,7 @@
 // Sign-in time on the test network, TLS with SASL against plain text with NickServ's password
 // dialogue, alternating so that both see the same machine state. One registered account signs in
-// each round, from Sign In until the first name list ("Login complete"). Reports the medians and
-// their ratio.
+// each round, from Sign In until the player is in the channel and known by the account. Reports the
+// medians and their ratio.
 //
 //   sign_in_bench [rounds]    (needs InspIRCd and Anope: scripts/install-deps.sh)
 #include "core/lobby.h"
@@ -22,8 +22,8 @@ namespace {
 const QString kNick = QStringLiteral("Bencher");
 const QString kPassword = QStringLiteral("bench-pw");
 
-// Milliseconds from Sign In to the login, or -1.
-qint64 signInMs(const TestIrcNetwork &network, bool tls)
+// Milliseconds from Sign In until in the channel and known by the account, or -1.
+qint64 signInMs(const TestIrcNetwork &network, IrcTestClient &watcher, bool tls)
 {
     LobbyHarness harness;
     harness.tlsAuthorities = QSslCertificate::fromPath(network.testAuthorityFile());
@@ -31,19 +31,22 @@ qint64 signInMs(const TestIrcNetwork &network, bool tls)
     if (tls)
         lobby.session().setServer(0, QStringLiteral("localhost:+") + QString::number(network.tlsPort(TestIrcNetwork::Certificate::Good)));
     lobby.session().setPassword(kPassword);
+    // Done once the player is in the channel and known by the account, whichever way that came.
+    const QString accountLine = tls ? QStringLiteral("Signed in to your account with SASL.")
+                                    : QStringLiteral("Password accepted - you are now recognized.");
     QElapsedTimer clock;
     clock.start();
     lobby.session().signIn();
-    if (!waitUntil([&] { return lobby.session().isLoginComplete(); }, 30000))
+    if (!waitUntil([&] { return lobby.session().isLoginComplete() && harness.chatContains(accountLine); }, 30000)) {
+        QTextStream(stderr) << (tls ? "TLS" : "plain") << " round did not sign in:\n  " << harness.chatTexts().join(QStringLiteral("\n  ")) << Qt::endl;
         return -1;
+    }
     const qint64 ms = clock.elapsed();
-    // The account must have been signed in the way the round measures.
-    const bool sasl = lobby.session().capNegotiation().isSignedIn();
-    const bool nickServ = harness.chatContains(QStringLiteral("Sending your IRC password to NICKSERV."));
     lobby.session().signOut();
-    // NickServ forgets the nick only once the server has seen it leave.
-    waitUntil([] { return false; }, 300);
-    return sasl == tls && nickServ == !tls ? ms : -1;
+    // The next round's nick is free only once the server has seen this one leave.
+    if (watcher.waitForLine(QRegularExpression(QStringLiteral("^:") + kNick + QStringLiteral("!\\S+ QUIT")), 10000).isEmpty())
+        return -1;
+    return ms;
 }
 
 } // namespace
@@ -71,11 +74,16 @@ int main(int argc, char **argv)
         owner->waitForDisconnected();
     }
 
+    auto watcher = IrcTestClient::lobbyPlayer(network.fastPort(), QStringLiteral("BenchWatch"));
+    if (!watcher) {
+        out << "the watcher could not join" << Qt::endl;
+        return 1;
+    }
     QList<qint64> plain;
     QList<qint64> tls;
     for (int round = 0; round < rounds; ++round) {
-        plain << signInMs(network, false);
-        tls << signInMs(network, true);
+        plain << signInMs(network, *watcher, false);
+        tls << signInMs(network, *watcher, true);
         if (plain.last() < 0 || tls.last() < 0) {
             out << "round " << round + 1 << " failed (plain " << plain.last() << " ms, TLS " << tls.last() << " ms)" << Qt::endl;
             return 1;
