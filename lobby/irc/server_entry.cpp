@@ -104,6 +104,17 @@ ServerEntry ServerEntry::parse(const QString &text)
     return entry;
 }
 
+QString ServerEntry::shownText(const QString &entry)
+{
+    QStringList words = entry.split(QLatin1Char(' '));
+    for (QString &word : words) {
+        // "sha256=" and two pairs, the ellipsis, the last pair: shorter than that stays as written.
+        if (word.startsWith(QLatin1String("sha256="), Qt::CaseInsensitive) && word.size() > 16)
+            word = word.left(12) + QChar(0x2026) + word.right(2);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 QString fingerprintText(const QByteArray &sha256)
 {
     return QString::fromLatin1(sha256.toHex(':').toUpper());

@@ -26,6 +26,9 @@ struct ServerEntry {
     QString problem;
 
     static ServerEntry parse(const QString &entry);
+    // The entry as a list shows it: a trusted fingerprint shortened to its first two and last pair
+    // ("sha256=3F:A2…01"), so that the description stays in sight.
+    static QString shownText(const QString &entry);
 };
 
 // "AB:CD:..." for 32 bytes, as the failure line shows a fingerprint and the entry takes it back.

@@ -7,6 +7,7 @@
 #include "core/lobby_face.h"
 #include "core/settings_editor.h"
 #include "irc/chat_log.h"
+#include "irc/server_entry.h"
 #include "protocol/alerts.h"
 #include "settings/lobby_settings_store.h"
 #include "ui/app_icon.h"
@@ -262,7 +263,8 @@ void SettingsDialog::load()
         const SettingsLoadResult result = m_face.settingsEditor().load();
         const LobbySettings &r = m_face.settings().record();
         m_server->clear();
-        m_server->addItems(result.serverChoices);
+        for (const QString &entry : result.serverChoices)
+            m_server->addItem(ServerEntry::shownText(entry));
         m_server->setCurrentIndex(result.serverChoices.isEmpty() ? -1 : result.serverChoice);
         m_gta2Name->setText(result.gta2Name.value_or(QString()));
         m_ircName->setText(result.ircName);

@@ -94,6 +94,24 @@ private slots:
         if (!sha256.isEmpty())
             QCOMPARE(ServerEntry::parse(QStringLiteral("h sha256=") + fingerprintText(sha256)).trustedSha256, sha256);
     }
+
+    void shownText_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no fingerprint") << QStringLiteral("irc.example.net:+6697 (Germany)") << QStringLiteral("irc.example.net:+6697 (Germany)");
+        QTest::newRow("fingerprint with colons")
+            << QStringLiteral("h:+6697 sha256=3F:A2:00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:00:11:22:33:44:55:66:77:88:99:AA:BB:CC:01 (NL)")
+            << QStringLiteral("h:+6697 sha256=3F:A2\u202601 (NL)");
+        QTest::newRow("short text stays") << QStringLiteral("h sha256=3F:A2 (NL)") << QStringLiteral("h sha256=3F:A2 (NL)");
+    }
+
+    void shownText()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, shown);
+        QCOMPARE(ServerEntry::shownText(entry), shown);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestServerEntry)

@@ -99,7 +99,7 @@ public:
             harness.presetSetting(name, value.replace(QStringLiteral("%HOME%"), harness.homeFolder()));
         harness.soundPlayer = std::make_unique<RecordingPlayer>(&played);
         Lobby &l = harness.create();
-        l.session().setServer(1, QStringLiteral("irc.two.example (Netherlands)"));
+        l.session().setServer(1, QStringLiteral("irc.two.example:+6697 sha256=") + QString(64, QLatin1Char('A')) + QStringLiteral(" (Netherlands)"));
         harness.gta2Registry->write(RegRoot::LocalMachine, kGta2NetworkKey, QStringLiteral("PlayerName"), {RegType::Sz, QStringLiteral("Ped")});
         window = std::make_unique<MainWindow>(l.face());
         window->show();
@@ -247,6 +247,8 @@ private slots:
         QComboBox *server = child<QComboBox>(d, "cboServer");
         QCOMPARE(server->count(), 2);
         QCOMPARE(server->currentIndex(), 1);
+        // A trusted fingerprint is shortened, so that the description shows.
+        QCOMPARE(server->itemText(1), QStringLiteral("irc.two.example:+6697 sha256=AAAAA\u2026AA (Netherlands)"));
         QCOMPARE(child<QLineEdit>(d, "txtPing")->text(), QStringLiteral("95"));
         QCOMPARE(child<QLineEdit>(d, "txtWordAlert")->text(), QStringLiteral("Sam"));
         QVERIFY(!child<QCheckBox>(d, "chkFlash2")->isChecked());
