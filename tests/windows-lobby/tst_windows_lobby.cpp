@@ -5,7 +5,7 @@
 // shows a peer's game with its flag; and it hosts with GTA2's stand-in through its own Win32 code (no
 // helper), so that a lobby on Linux sees the game once the stand-in answers the probe. Over TLS through
 // Windows' own Schannel it takes a certificate the player trusts by its fingerprint and signs in to the
-// account.
+// account with SASL.
 #include "irc_test_client.h"
 #include "standin_record_file.h"
 #include "wine_lobbies.h"
@@ -43,7 +43,8 @@ public:
         QFile file(m_process->property("outputFile").toString());
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        return QString::fromUtf8(file.readAll()).remove(u'\r').split(u'\n', Qt::SkipEmptyParts);
+        // The chat's lines as a player copies them: without the zero-width breaks that wrap long words.
+        return QString::fromUtf8(file.readAll()).remove(u'\r').remove(QChar(0x200B)).split(u'\n', Qt::SkipEmptyParts);
     }
     bool hasLine(const QString &line) const { return lines().contains(line); }
     // The player closes the main window; the lobby stores its settings on the way out.
@@ -233,20 +234,36 @@ void WindowsLobbyTest::hostsWithGta2()
 
 void WindowsLobbyTest::signsInOverTls()
 {
-    // The test network's authority is no authority to Windows: the player trusts the server's own
-    // certificate by its fingerprint, as the refusal line tells them to.
+    // The test network's authority is no authority to Windows: its certificate is refused with the
+    // line that tells how to trust it.
     const quint16 tlsPort = m_world.network.tlsPort(TestIrcNetwork::Certificate::Good);
-    QFile servers(m_programFolder + u"servers.ini"_s);
-    QVERIFY(servers.open(QIODevice::WriteOnly));
-    servers.write(u"127.0.0.1:+%1 sha256=%2 (test network, TLS)\r\n"_s.arg(tlsPort).arg(m_world.network.sha256(TestIrcNetwork::Certificate::Good)).toUtf8());
-    servers.close();
+    const auto writeServers = [this](const QString &entry) {
+        QFile servers(m_programFolder + u"servers.ini"_s);
+        return servers.open(QIODevice::WriteOnly) && servers.write((entry + u"\r\n"_s).toUtf8()) > 0;
+    };
+    const QString address = u"127.0.0.1:+"_s + QString::number(tlsPort);
+    QVERIFY(writeServers(address + u" (test network, TLS)"_s));
+    {
+        WindowsRun refused = startProbe({});
+        const QString refusal = u"^chat: .*The server 127\\.0\\.0\\.1 \\(port %1\\) was not used: its certificate was issued by an authority "
+                                "this computer does not trust \\(.*\\)\\. Nothing was sent to it\\. .* sha256=%2 "_s
+                                    .arg(tlsPort)
+                                    .arg(m_world.network.sha256(TestIrcNetwork::Certificate::Good));
+        QTRY_VERIFY2_WITH_TIMEOUT(!refused.lines().filter(re(refusal)).isEmpty(), qPrintable(refused.lines().join(u'\n')), kStartTimeoutMs);
+        QVERIFY(refused.close());
+    }
 
+    // The player trusts the server's own certificate by its fingerprint, as the line says.
+    QVERIFY(writeServers(address + u" sha256="_s + m_world.network.sha256(TestIrcNetwork::Certificate::Good) + u" (test network, TLS)"_s));
     WindowsRun run = startProbe({});
-    const QString signIn = waitForSignIn(*m_watcher);
-    QVERIFY2(signIn.isEmpty(), qPrintable(signIn));
-    // Signed in to the account (330, above) on a connection the server sees as TLS (671).
-    m_watcher->send(u"WHOIS "_s + kNick);
-    QVERIFY(!m_watcher->waitForLine(re(u" 671 Watcher %1 "_s.arg(kNick)), 10000).isEmpty());
+    QTRY_VERIFY2_WITH_TIMEOUT(!run.lines().filter(re(u"^chat: .*Login complete$"_s)).isEmpty(), qPrintable(run.lines().join(u'\n')),
+                              kStartTimeoutMs);
+    // Over TLS, and signed in to the account with SASL: NickServ never asked for the password.
+    const QStringList lines = run.lines();
+    QVERIFY2(!lines.filter(re(u"^chat: .*Connecting to server: 127\\.0\\.0\\.1:\\+%1 .* with TLS$"_s.arg(tlsPort))).isEmpty(),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY2(!lines.filter(re(u"^chat: .*Signed in to your account with SASL\\.$"_s)).isEmpty(), qPrintable(lines.join(u'\n')));
+    QVERIFY(lines.filter(u"NICKSERV"_s).isEmpty());
     QVERIFY(run.close());
 }
 
