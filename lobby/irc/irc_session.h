@@ -100,8 +100,6 @@ public:
     SocketState socketState() const;
     // Close the socket without sending QUIT.
     void closeSocket();
-    // The entry of the server in use, as read at the last connection.
-    const ServerEntry &serverEntry() const { return m_entry; }
     // The capability talk of the current connection; the dispatcher hands it the server's replies.
     CapNegotiation &capNegotiation() { return m_cap; }
 
