@@ -68,8 +68,10 @@ int main(int argc, char **argv)
             out << "could not register " << kNick << Qt::endl;
             return 1;
         }
-        owner->send(QStringLiteral("NICKSERV REGISTER ") + kPassword + QStringLiteral(" bench@example.net"));
-        owner->waitForLine(QRegularExpression(QStringLiteral("NickServ.*registered")), 10000);
+        if (!owner->registerWithNickServ(kPassword)) {
+            out << "NickServ did not register " << kNick << Qt::endl;
+            return 1;
+        }
         owner->quit();
         owner->waitForDisconnected();
     }

@@ -1,5 +1,7 @@
 #include "server_entry.h"
 
+#include "platform/hex_digit.h"
+
 #include <QStringList>
 
 namespace {
@@ -26,7 +28,7 @@ QByteArray fingerprintBytes(QString text)
     if (text.size() != 64)
         return {};
     for (const QChar c : text) {
-        if (!c.isDigit() && (c.toLower() < QLatin1Char('a') || c.toLower() > QLatin1Char('f')))
+        if (c.unicode() > 0x7F || hexDigit(char(c.unicode())) < 0)
             return {};
     }
     return QByteArray::fromHex(text.toLatin1());
@@ -44,13 +46,13 @@ void readAddress(const QString &address, ServerEntry &entry)
         }
         entry.host = address.mid(1, close - 1);
         const QString after = address.mid(close + 1);
-        if (!after.isEmpty() && !after.startsWith(QLatin1Char(':'))) {
+        if (after.isEmpty())
+            return;
+        if (!after.startsWith(QLatin1Char(':'))) {
             entry.problem = QStringLiteral("\"%1\" does not follow the address \"%2\"").arg(after, address);
             return;
         }
         portPart = after.mid(1);
-        if (after.isEmpty())
-            return;
     } else if (address.count(QLatin1Char(':')) == 1) {
         const qsizetype colon = address.indexOf(QLatin1Char(':'));
         entry.host = address.left(colon);
@@ -86,9 +88,10 @@ ServerEntry ServerEntry::parse(const QString &text)
     while (!rest.isEmpty()) {
         const qsizetype end = rest.indexOf(QLatin1Char(' '));
         const QString word = end < 0 ? rest : rest.left(end);
-        if (word.startsWith(QLatin1Char('+')) && portNumber(QStringView(word).mid(1))) {
+        const std::optional<quint16> tlsPort = word.startsWith(QLatin1Char('+')) ? portNumber(QStringView(word).mid(1)) : std::nullopt;
+        if (tlsPort) {
             entry.tls = true;
-            entry.port = portNumber(QStringView(word).mid(1));
+            entry.port = tlsPort;
         } else if (word.startsWith(QLatin1String("sha256="), Qt::CaseInsensitive)) {
             entry.trustedSha256 = fingerprintBytes(word.mid(7));
             if (entry.trustedSha256.isEmpty() && entry.problem.isEmpty())

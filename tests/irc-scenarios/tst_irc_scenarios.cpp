@@ -59,12 +59,6 @@ private:
         return harness.waitForChat(QStringLiteral("Login complete"), 15000);
     }
 
-    static bool registerNick(IrcTestClient &client, const QString &password)
-    {
-        client.send(QStringLiteral("NICKSERV REGISTER ") + password + QStringLiteral(" someone@example.net"));
-        return !client.waitForLine(re(QStringLiteral("NickServ.*registered")), 10000).isEmpty();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -140,7 +134,7 @@ private slots:
         {
             auto owner = player(nick, false);
             QVERIFY(owner);
-            QVERIFY(registerNick(*owner, QStringLiteral("secret1")));
+            QVERIFY(owner->registerWithNickServ(QStringLiteral("secret1")));
             owner->quit();
             QVERIFY(owner->waitForDisconnected());
         }
@@ -166,7 +160,7 @@ private slots:
         const QString nick = uniqueNick(QStringLiteral("Ghosted"));
         auto holder = player(nick, false);
         QVERIFY(holder);
-        QVERIFY(registerNick(*holder, QStringLiteral("secret2"))); // registering identifies the holder
+        QVERIFY(holder->registerWithNickServ(QStringLiteral("secret2"))); // registering identifies the holder
         LobbyHarness harness;
         Lobby &lobby = harness.create(m_network.port(), nick);
         lobby.session().setPassword(QStringLiteral("secret2"));

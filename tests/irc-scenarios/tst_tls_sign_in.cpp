@@ -57,8 +57,7 @@ private:
         auto owner = IrcTestClient::lobbyPlayer(m_network.fastPort(), nick, false);
         if (!owner)
             return false;
-        owner->send(QStringLiteral("NICKSERV REGISTER ") + password + QStringLiteral(" someone@example.net"));
-        const bool registered = !owner->waitForLine(re(QStringLiteral("NickServ.*registered")), 10000).isEmpty();
+        const bool registered = owner->registerWithNickServ(password);
         owner->quit();
         return owner->waitForDisconnected() && registered;
     }

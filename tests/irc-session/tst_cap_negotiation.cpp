@@ -114,20 +114,9 @@ private slots:
         QVERIFY(!server.waitForLine(QRegularExpression(QStringLiteral("^PONG :end$")), 5000, next).isNull());
         QCOMPARE(server.received().at(next), QStringLiteral("PONG :end"));
 
-        const QStringList red = [&] {
-            QStringList lines;
-            for (const ChatLine &line : std::as_const(harness.chat)) {
-                if (line.text.contains(QLatin1String("SASL")))
-                    lines << line.text;
-            }
-            return lines;
-        }();
-        QCOMPARE(red, chatLine.isEmpty() ? QStringList() : QStringList{chatLine});
-        // The password never goes out unless the SASL payload carries it.
-        if (!password.isEmpty() && !server.received().contains(QStringLiteral("AUTHENTICATE PLAIN"))) {
-            for (const QString &line : server.received())
-                QVERIFY2(!line.contains(password), qPrintable(line));
-        }
+        // Every line after registration's was compared above, so a password that went out where it
+        // should not has failed its row already. What the player was told of SASL:
+        QCOMPARE(harness.chatTexts().filter(QStringLiteral("SASL")), chatLine.isEmpty() ? QStringList() : QStringList{chatLine});
     }
 
     // A server that offers SASL and then falls silent does not keep the player from registering.

@@ -80,6 +80,13 @@ bool IrcTestClient::registerAs(const QString &nick, const QString &user, const Q
     return line.contains(QLatin1String(" 376 ")) || line.contains(QLatin1String(" 422 "));
 }
 
+bool IrcTestClient::registerWithNickServ(const QString &password, int timeoutMs)
+{
+    send(QStringLiteral("NICKSERV REGISTER ") + password + QStringLiteral(" someone@example.net"));
+    static const QRegularExpression registered(QStringLiteral("NickServ.*registered"));
+    return !waitForLine(registered, timeoutMs).isEmpty();
+}
+
 void IrcTestClient::send(const QString &line)
 {
     if (m_socket.state() != QAbstractSocket::ConnectedState)

@@ -43,6 +43,10 @@ public:
     // `joinChannel`, in #gta2lb; null when any step fails.
     static std::unique_ptr<IrcTestClient> lobbyPlayer(quint16 port, const QString &nick, bool joinChannel = true);
 
+    // Registers the client's nick with NickServ (which also identifies it); whether NickServ said so
+    // within timeoutMs.
+    bool registerWithNickServ(const QString &password, int timeoutMs = 10000);
+
     // Sends one line; CR LF is added. Ignored when not connected.
     void send(const QString &line);
 
