@@ -106,6 +106,7 @@ private:
     QString m_folder;
     QString m_record;
     QProcess *m_netpanel = nullptr;
+    QElapsedTimer m_netpanelClock;
     int m_run = 0;
 };
 
@@ -191,6 +192,7 @@ QProcess *TestNetpanel::startNetpanel(const QStringList &arguments, const QStrin
         env.insert(QStringLiteral("GTA2_STANDIN_LANGUAGE"), language); // the stand-in's title follows it
     env.insert(QStringLiteral("GTA2_STANDIN_RECORD"), m_record); // inherited by the stand-in it starts
     m_netpanel = m_wine.launch(QStringList{m_folder + QStringLiteral("/netpanel.exe")} + arguments, m_folder, env);
+    m_netpanelClock.start();
     return m_netpanel;
 }
 
@@ -218,8 +220,15 @@ bool TestNetpanel::waitForTakeOver()
         ready = bannerItem(103).startsWith(QStringLiteral("HOSTING - \""));
         return ready || m_netpanel->state() == QProcess::NotRunning;
     }, kWineTimeoutMs);
-    if (settled && !ready)
-        qWarning("netpanel ended without taking the window over");
+    if (settled && !ready) {
+        // What the stand-in recorded tells a GTA2 that never opened its window from one that closed it.
+        QFile record(m_record);
+        const QByteArray recorded = record.open(QIODevice::ReadOnly) ? record.readAll() : QByteArray("<none>");
+        qWarning("netpanel ended %lld ms after its start without taking the window over (exit %d, %s); "
+                 "the stand-in recorded:\n%s",
+                 m_netpanelClock.elapsed(), m_netpanel->exitCode(),
+                 m_netpanel->exitStatus() == QProcess::CrashExit ? "crashed" : "normal", recorded.constData());
+    }
     return ready;
 }
 
