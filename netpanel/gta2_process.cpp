@@ -10,6 +10,7 @@ namespace {
 
 // Long enough for a killed GTA2 to be gone before its successor looks for windows.
 constexpr DWORD kExitWaitMs = 3000;
+constexpr int kStartAttempts = 2;
 
 std::wstring upper(std::wstring text)
 {
@@ -63,12 +64,18 @@ void Gta2Process::killAll()
 bool Gta2Process::start(const std::wstring &gta2Folder)
 {
     const std::wstring program = gta2Folder + L"gta2.exe";
-    std::wstring arguments = L" -n";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(program.c_str(), arguments.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-                        gta2Folder.c_str(), &startup, &info))
+    // Wine now and then fails a start with an internal error (about once in 1700 here) that the
+    // next try does not repeat; a GTA2 that really cannot start fails both tries at once.
+    for (int attempt = 0; attempt < kStartAttempts && !info.hProcess; ++attempt) {
+        std::wstring arguments = L" -n"; // CreateProcessW may write into it
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        if (!CreateProcessW(program.c_str(), arguments.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
+                            gta2Folder.c_str(), &startup, &info))
+            info = PROCESS_INFORMATION{};
+    }
+    if (!info.hProcess)
         return false;
     CloseHandle(info.hThread);
     m_process = info.hProcess;
