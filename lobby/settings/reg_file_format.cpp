@@ -87,7 +87,8 @@ QString fromUtf16(const QByteArray &bytes)
 {
     if (bytes.size() % 2 != 0)
         throw Failure{QStringLiteral("odd number of bytes in a text value")};
-    auto decoder = QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+    // A value's text has no byte-order mark: a U+FEFF it starts with is its own and stays.
+    auto decoder = QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 

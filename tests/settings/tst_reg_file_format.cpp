@@ -35,6 +35,14 @@ private slots:
         QTest::newRow("non-ASCII") << QStringLiteral("Comment") << RegValue{RegType::Sz, QStringLiteral("Łódź – 東京 😀")};
         QTest::newRow("line breaks") << QStringLiteral("Comment") << RegValue{RegType::Sz, QStringLiteral("a\r\nb\tc")};
         QTest::newRow("NUL inside") << QStringLiteral("Comment") << RegValue{RegType::Sz, QStringLiteral("a%1b").arg(QChar(0))};
+        // U+FEFF opening a text is the text's own: the decoder may not take it for a byte-order mark.
+        const QChar zeroWidth(0xFEFF);
+        QTest::newRow("leading U+FEFF, plain") << QStringLiteral("Comment") << RegValue{RegType::Sz, QStringLiteral("%1hi").arg(zeroWidth)};
+        QTest::newRow("leading U+FEFF, NUL inside")
+            << QStringLiteral("Comment") << RegValue{RegType::Sz, QStringLiteral("%1a%2b").arg(zeroWidth, QChar(0))};
+        QTest::newRow("leading U+FEFF, expandable") << QStringLiteral("Comment") << RegValue{RegType::ExpandSz, QStringLiteral("%1x").arg(zeroWidth)};
+        QTest::newRow("leading U+FEFF, multi text")
+            << QStringLiteral("List") << RegValue{RegType::MultiSz, QStringLiteral("%1a%2b%2").arg(zeroWidth, QChar(0))};
         QTest::newRow("name with quote and backslash") << QStringLiteral("we\"ird\\name") << RegValue{RegType::Sz, QStringLiteral("x")};
         QTest::newRow("unnamed value") << QString() << RegValue{RegType::Sz, QStringLiteral("default")};
         QTest::newRow("expandable") << QStringLiteral("Comment") << RegValue{RegType::ExpandSz, QStringLiteral("%HOME%\\x é")};
